@@ -1,0 +1,22 @@
+#include "check.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace ssi {
+
+void internal_error(std::string_view what, std::source_location where) {
+  std::string message = "internal error at ";
+  message += where.file_name();
+  message += ':';
+  message += std::to_string(where.line());
+  message += ": ";
+  message.append(what);
+  message += '\n';
+  [[maybe_unused]] const auto written = ::write(2, message.data(), message.size());
+  std::abort();
+}
+
+} // namespace ssi

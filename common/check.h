@@ -1,0 +1,21 @@
+// Broken internal invariants (a malformed layout in the code, a value of the
+// wrong type for its descriptor, an index out of a table): programming errors,
+// never user-facing stops.
+#pragma once
+
+#include <source_location>
+#include <string_view>
+
+namespace ssi {
+
+[[noreturn]] void internal_error(std::string_view what,
+                                 std::source_location where = std::source_location::current());
+
+#define SSI_CHECK(condition, what)                                                                \
+  do {                                                                                             \
+    if (!(condition)) {                                                                            \
+      ::ssi::internal_error(what);                                                                 \
+    }                                                                                              \
+  } while (false)
+
+} // namespace ssi

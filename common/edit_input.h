@@ -1,0 +1,18 @@
+// Numeric input editing. A field is the text of its columns; columns past the
+// end of the record are blanks. Blanks inside a field are ignored, and an
+// all-blank field is zero.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace ssi::detail {
+
+bool parse_integer(std::string_view field, std::int64_t &value);
+// With no point in the field, the last d digits are decimals; with a scale
+// factor k and no exponent, the value is divided by 10^k.
+bool parse_real(std::string_view field, int digits, int scale, double &value);
+// A logical: optional point, then T or F (anything may follow).
+bool parse_logical(std::string_view field, bool &value);
+
+} // namespace ssi::detail

@@ -1,0 +1,356 @@
+#include "units.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "check.h"
+#include "diagnostic.h"
+#include "stop.h"
+
+namespace ssi {
+namespace detail {
+
+OutBuffer::OutBuffer(Sink sink, void *context, std::size_t flush_at)
+    : flush_at_(flush_at), sink_(sink), context_(context) {}
+
+OutBuffer::~OutBuffer() { delete[] data_; }
+
+void OutBuffer::grow(std::size_t needed) {
+  std::size_t capacity = std::max<std::size_t>(capacity_ ? capacity_ : 256, 256);
+  if (sink_ != nullptr) {
+    capacity = std::max(capacity, flush_at_ + flush_at_ / 4 + 256);
+  }
+  while (capacity < needed) {
+    capacity *= 2;
+  }
+  char *data = new char[capacity];
+  if (data_ != nullptr) {
+    std::memcpy(data, data_, record_start_ + record_length_);
+  }
+  delete[] data_;
+  data_ = data;
+  capacity_ = capacity;
+}
+
+void OutBuffer::flush() {
+  // Only whole records leave the buffer.
+  if (record_start_ == 0 || sink_ == nullptr) {
+    return;
+  }
+  const std::size_t done = record_start_;
+  const std::size_t pending = record_length_;
+  // Keep the buffer consistent before the sink may throw.
+  std::string held(data_ + done, pending);
+  sink_(context_, data_, done);
+  std::memcpy(data_, held.data(), pending);
+  size_ = 0;
+  record_start_ = 0;
+  record_length_ = pending;
+}
+
+} // namespace detail
+
+namespace {
+
+class FileLineSource final : public detail::LineSource {
+public:
+  explicit FileLineSource(int fd) : fd_(fd) {}
+  bool next_line(std::string_view &line) override {
+    for (;;) {
+      const char *found =
+          static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
+      if (found != nullptr) {
+        const auto stop = static_cast<std::size_t>(found - buffer_.data());
+        line = std::string_view(buffer_.data() + begin_, stop - begin_);
+        begin_ = stop + 1;
+        return true;
+      }
+      if (at_end_) {
+        if (begin_ < end_) {
+          line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+          begin_ = end_;
+          return true;
+        }
+        return false;
+      }
+      fill();
+    }
+  }
+  bool failed() const override { return failed_; }
+
+private:
+  void fill() {
+    if (fd_ < 0) {
+      at_end_ = true;
+      return;
+    }
+    if (begin_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    if (buffer_.size() < block) {
+      buffer_.resize(block);
+    } else if (end_ == buffer_.size()) {
+      buffer_.resize(buffer_.size() * 2);
+    }
+    for (;;) {
+      const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+      if (got < 0 && errno == EINTR) {
+        continue;
+      }
+      if (got < 0) {
+        failed_ = true;
+      }
+      if (got <= 0) {
+        at_end_ = true;
+        return;
+      }
+      end_ += static_cast<std::size_t>(got);
+      return;
+    }
+  }
+
+  static constexpr std::size_t block = std::size_t{1} << 20;
+  int fd_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+  bool failed_ = false;
+};
+
+struct Unit {
+  int number = 0;
+  std::string name; // the file; empty for the process's own streams
+  int fd = -1;
+  bool own_fd = false;
+  bool reading = false;
+  bool writing = false;
+  bool truncate_pending = false;
+  std::unique_ptr<detail::OutBuffer> out;
+  std::unique_ptr<FileLineSource> in;
+};
+
+void write_all(Unit &unit, const char *data, std::size_t size) {
+  if (unit.truncate_pending) {
+    unit.truncate_pending = false;
+    if (::ftruncate(unit.fd, 0) != 0) {
+      runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+    }
+  }
+  while (size > 0) {
+    const ssize_t done = ::write(unit.fd, data, size);
+    if (done < 0 && errno == EINTR) {
+      continue;
+    }
+    if (done <= 0) {
+      // Standard error that cannot be written is not worth another message.
+      if (unit.number == unit_stderr) {
+        return;
+      }
+      runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+    }
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+void unit_sink(void *context, const char *data, std::size_t size) {
+  write_all(*static_cast<Unit *>(context), data, size);
+}
+
+class UnitTable {
+public:
+  UnitTable() { connect_streams(); }
+  ~UnitTable() {
+    try {
+      close_all();
+    } catch (...) {
+    }
+  }
+
+  Unit *find(int number) {
+    const auto it = units_.find(number);
+    return it == units_.end() ? nullptr : &it->second;
+  }
+
+  Unit &get(int number) {
+    if (Unit *unit = find(number)) {
+      return *unit;
+    }
+    Unit &unit = units_[number];
+    unit.number = number;
+    unit.name = "fort." + std::to_string(number);
+    return unit;
+  }
+
+  void close(int number) {
+    const auto it = units_.find(number);
+    if (it == units_.end()) {
+      return;
+    }
+    Unit &unit = it->second;
+    if (unit.out) {
+      unit.out->flush();
+    }
+    if (unit.own_fd && unit.fd >= 0) {
+      ::close(unit.fd);
+    }
+    units_.erase(it);
+  }
+
+  void close_all() {
+    flush_all();
+    std::vector<int> numbers;
+    for (auto &[number, unit] : units_) {
+      numbers.push_back(number);
+    }
+    for (int number : numbers) {
+      close(number);
+    }
+  }
+
+  void flush_all() {
+    // Standard output first, so that it stays ahead of what follows on standard error.
+    if (Unit *out = find(unit_stdout); out != nullptr && out->out) {
+      out->out->flush();
+    }
+    for (auto &[number, unit] : units_) {
+      if (unit.out) {
+        unit.out->flush();
+      }
+    }
+  }
+
+  void connect_streams() {
+    connect_stream(unit_stderr, 2, "standard error");
+    connect_stream(unit_stdin, 0, "standard input");
+    connect_stream(unit_stdout, 1, "standard output");
+  }
+
+private:
+  void connect_stream(int number, int fd, const char *name) {
+    Unit &unit = units_[number];
+    unit.number = number;
+    unit.name = name;
+    unit.fd = fd;
+    unit.own_fd = false;
+  }
+
+  std::map<int, Unit> units_;
+};
+
+UnitTable &table() {
+  static UnitTable units;
+  return units;
+}
+
+std::string trimmed_name(std::string_view name) {
+  std::size_t n = name.size();
+  while (n > 0 && name[n - 1] == ' ') {
+    --n;
+  }
+  return std::string(name.substr(0, n));
+}
+
+void connect_for_writing(Unit &unit) {
+  if (unit.fd < 0) {
+    unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (unit.fd < 0) {
+      runtime_diagnostic("impossible de creer le fichier", unit.number, unit.name);
+    }
+    unit.own_fd = true;
+    unit.truncate_pending = true;
+  }
+  unit.writing = true;
+  const std::size_t flush_at = unit.number == unit_stderr ? 0 : detail::OutBuffer::block;
+  unit.out = std::make_unique<detail::OutBuffer>(&unit_sink, &unit, flush_at);
+}
+
+void connect_for_reading(Unit &unit) {
+  if (unit.fd < 0) {
+    unit.fd = ::open(unit.name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (unit.fd < 0 && errno != ENOENT) {
+      runtime_diagnostic("impossible de lire le fichier", unit.number, unit.name);
+    }
+    unit.own_fd = unit.fd >= 0;
+  }
+  unit.reading = true;
+  unit.in = std::make_unique<FileLineSource>(unit.fd);
+}
+
+} // namespace
+
+void open_unit(int number, std::string_view file_name, OpenFor purpose) {
+  UnitTable &units = table();
+  units.close(number);
+  Unit &unit = units.get(number);
+  unit.name = trimmed_name(file_name);
+  if (purpose == OpenFor::writing) {
+    connect_for_writing(unit);
+  } else {
+    connect_for_reading(unit);
+  }
+}
+
+void close_unit(int number) {
+  UnitTable &units = table();
+  units.close(number);
+  if (number == unit_stderr || number == unit_stdin || number == unit_stdout) {
+    units.connect_streams();
+  }
+}
+
+void flush_units() { table().flush_all(); }
+
+void reset_units() {
+  UnitTable &units = table();
+  units.close_all();
+  units.connect_streams();
+}
+
+std::string unit_file_name(int number) {
+  Unit *unit = table().find(number);
+  return unit != nullptr ? unit->name : "fort." + std::to_string(number);
+}
+
+namespace detail {
+
+OutBuffer &output_of(int number) {
+  Unit &unit = table().get(number);
+  if (!unit.writing) {
+    SSI_CHECK(!unit.reading, "a unit opened for reading is written");
+    connect_for_writing(unit);
+  }
+  if (number == unit_stderr) {
+    if (Unit *out = table().find(unit_stdout); out != nullptr && out->out) {
+      out->out->flush();
+    }
+  }
+  return *unit.out;
+}
+
+LineSource &input_of(int number) {
+  Unit &unit = table().get(number);
+  if (!unit.reading) {
+    SSI_CHECK(!unit.writing, "a unit opened for writing is read");
+    connect_for_reading(unit);
+  }
+  if (number == unit_stdin) {
+    // A prompt is on the terminal before its answer is read.
+    if (Unit *out = table().find(unit_stdout); out != nullptr && out->out) {
+      out->out->flush();
+    }
+  }
+  return *unit.in;
+}
+
+} // namespace detail
+} // namespace ssi

@@ -1,0 +1,131 @@
+// Units: small fixed numbers naming the terminal (5 in, 6 out), standard
+// error (0) and files opened by name. A unit that no open has connected is
+// connected at first use to fort.N in the working directory.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ssi {
+
+enum class OpenFor {
+  reading, // a missing file reads as an empty one and is not created
+  writing, // a missing file is created empty; the first write replaces the contents
+};
+
+constexpr int unit_stderr = 0;
+constexpr int unit_stdin = 5;
+constexpr int unit_stdout = 6;
+
+// Connects the unit to the named file (trailing blanks of the name are not
+// part of it). A unit already connected is closed first. A file that cannot
+// be created ends the run with the run-time diagnostic.
+void open_unit(int unit, std::string_view file_name, OpenFor purpose);
+void close_unit(int unit);
+// Writes out everything buffered on every unit.
+void flush_units();
+// Closes every unit and reconnects 0, 5 and 6 to the process's streams.
+void reset_units();
+// The file behind a unit, as the diagnostic names it.
+std::string unit_file_name(int unit);
+
+namespace detail {
+
+// Output records of one destination, appended in a large buffer and handed
+// on in blocks. The current record is the tail of the buffer from
+// record_start_; T and X move a column pointer inside it.
+class OutBuffer {
+public:
+  using Sink = void (*)(void *context, const char *data, std::size_t size);
+  static constexpr std::size_t block = std::size_t{1} << 20;
+
+  OutBuffer(Sink sink, void *context, std::size_t flush_at = block);
+  OutBuffer(const OutBuffer &) = delete;
+  OutBuffer &operator=(const OutBuffer &) = delete;
+  ~OutBuffer();
+
+  void begin_record() {
+    record_start_ = size_;
+    record_length_ = 0;
+  }
+  // Room for n characters at column pos (0-based) of the current record;
+  // columns passed over since the last character written become blanks.
+  char *put(std::size_t pos, std::size_t n) {
+    const std::size_t end = record_start_ + pos + n;
+    if (end + 1 > capacity_) {
+      grow(end + 1);
+    }
+    if (pos > record_length_) {
+      std::fill(data_ + record_start_ + record_length_, data_ + record_start_ + pos, ' ');
+    }
+    if (pos + n > record_length_) {
+      record_length_ = pos + n;
+    }
+    return data_ + record_start_ + pos;
+  }
+  void end_record() {
+    if (record_start_ + record_length_ + 1 > capacity_) {
+      grow(record_start_ + record_length_ + 1);
+    }
+    size_ = record_start_ + record_length_;
+    data_[size_++] = '\n';
+    record_start_ = size_;
+    record_length_ = 0;
+    if (size_ >= flush_at_) {
+      flush();
+    }
+  }
+  // The current record as written so far (for in-memory records).
+  std::string_view record() const { return {data_ + record_start_, record_length_}; }
+  std::string_view contents() const { return {data_, size_}; }
+  void flush();
+  void clear() { size_ = record_start_ = record_length_ = 0; }
+
+private:
+  void grow(std::size_t needed);
+
+  char *data_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  std::size_t record_start_ = 0;
+  std::size_t record_length_ = 0;
+  std::size_t flush_at_;
+  Sink sink_;
+  void *context_;
+};
+
+// Input lines of one source, read in large blocks; a line is handed out
+// without its line feed and stays valid until the next call.
+class LineSource {
+public:
+  virtual ~LineSource() = default;
+  // False at the end of the input; an unreadable file gives false with failed() set.
+  virtual bool next_line(std::string_view &line) = 0;
+  virtual bool failed() const { return false; }
+};
+
+// A single in-memory record.
+class StringLineSource final : public LineSource {
+public:
+  explicit StringLineSource(std::string_view text) : text_(text) {}
+  bool next_line(std::string_view &line) override {
+    if (done_) {
+      return false;
+    }
+    done_ = true;
+    line = text_;
+    return true;
+  }
+
+private:
+  std::string_view text_;
+  bool done_ = false;
+};
+
+OutBuffer &output_of(int unit);
+LineSource &input_of(int unit);
+
+} // namespace detail
+} // namespace ssi

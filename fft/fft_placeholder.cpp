@@ -1,0 +1,1 @@
+// The spectral transform lives here.

@@ -1,0 +1,7 @@
+#include "gtmurve_run.h"
+
+namespace ssi::generator {
+
+void run_gtmurve() {}
+
+} // namespace ssi::generator

@@ -1,0 +1,7 @@
+#include "ptmurve_run.h"
+
+namespace ssi::postproc {
+
+void run_ptmurve() {}
+
+} // namespace ssi::postproc
