@@ -12,9 +12,20 @@ namespace {
 
 struct EventLog {
   std::string events;
-  void text(std::string_view text) { events += "'" + std::string(text) + "'"; }
-  void skip(int n) { events += std::to_string(n) + "X "; }
-  void tab(int column) { events += "T" + std::to_string(column) + " "; }
+  void text(std::string_view text) {
+    events += '\'';
+    events.append(text);
+    events += '\'';
+  }
+  void skip(int n) {
+    events.append(std::to_string(n));
+    events.append("X ");
+  }
+  void tab(int column) {
+    events += 'T';
+    events.append(std::to_string(column));
+    events += ' ';
+  }
   bool next_record() {
     events += "/ ";
     return true;
@@ -29,7 +40,9 @@ std::string walk(std::string_view text, int values) {
   EventLog log;
   for (int i = 0; i < values; ++i) {
     const LayoutOp *op = walker.next(log, true);
-    log.events += op->letter + std::to_string(op->width) + " ";
+    log.events += op->letter;
+    log.events.append(std::to_string(op->width));
+    log.events += ' ';
   }
   walker.next(log, false);
   return log.events;
@@ -72,7 +85,11 @@ TEST(LayoutWalker, CompilesEveryDescriptorCaseInsensitively) {
   const Layout layout("( f8.1, 1pe12.5, 2x, t10, bn, i5.3, a, a4, :, 'it''s' )");
   std::string kinds;
   for (const LayoutOp &op : layout.ops()) {
-    kinds += std::to_string(static_cast<int>(op.kind)) + (op.letter ? std::string(1, op.letter) : "") + " ";
+    kinds.append(std::to_string(static_cast<int>(op.kind)));
+    if (op.letter != 0) {
+      kinds += op.letter;
+    }
+    kinds += ' ';
   }
   EXPECT_EQ(kinds, "7F 6 7E 1 2 5 7I 7A 7A 4 0 10 ");
   EXPECT_EQ(layout.text_of(layout.ops()[10]), "it's");

@@ -1,0 +1,226 @@
+// Formatted write and read statements, on file units and in-memory records.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "fixed_string.h"
+#include "stop.h"
+#include "test_support.h"
+
+namespace ssi {
+namespace {
+
+using testing::file_text;
+using testing::formatted;
+using testing::write_file;
+
+TEST(WriteStatement, RecordsOfTheLayouts) {
+  static const Layout three{"(3e15.6)"};
+  EXPECT_EQ(formatted(three, 1.0, -2.5, 0.0), "   0.100000E+01  -0.250000E+01   0.000000E+00\n");
+
+  static const Layout six{"(6(1pe12.5))"};
+  const std::vector<double> seven{1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(formatted(six, seven), " 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00"
+                                   " 6.00000E+00\n 7.00000E+00\n");
+
+  static const Layout stars{"(T24,20(I2:' *'))"};
+  EXPECT_EQ(formatted(stars, 4, 2, 3), std::string(23, ' ') + " 4 * 2 * 3\n");
+
+  static const Layout fin{"((I5,3E15.6),/,'FIN')"};
+  EXPECT_EQ(formatted(fin, 3, 1.0, 2.0, 3.0),
+            "    3   0.100000E+01   0.200000E+01   0.300000E+01\nFIN\n");
+
+  static const Layout empty_lines{"(//)"};
+  EXPECT_EQ(formatted(empty_lines), "\n\n\n");
+
+  static const Layout frequencies{"('FREQUENCE ',I8,/,(6f12.5))"};
+  const std::vector<double> seven_f{1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(formatted(frequencies, 7, seven_f),
+            "FREQUENCE        7\n     1.00000     2.00000     3.00000     4.00000     5.00000"
+            "     6.00000\n     7.00000\n");
+
+  // A layout whose last top-level group is not at its start.
+  static const Layout subdomain{"( '* Definition du sous-domaine ',i4,/, "
+                                "'*----------------------------',/, '*',/, 'SDOMAINE ',i4,' "
+                                "GROUPE ',(10i4) )"};
+  const std::vector<std::int64_t> groups{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  EXPECT_EQ(formatted(subdomain, 1, 1, groups),
+            "* Definition du sous-domaine    1\n*----------------------------\n*\n"
+            "SDOMAINE    1 GROUPE    1   2   3   4   5   6   7   8   9  10\n  11\n");
+}
+
+TEST(WriteStatement, FactorReport) {
+  static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      "
+                             "T10,'NT =',I5,' =',(T24,20(I2:' *')))"};
+  const std::vector<std::int64_t> factors{5, 5, 5, 4, 2};
+  EXPECT_EQ(formatted(report, 1000, factors),
+            "\n\n MULTIPLICATEURS DE NT\n =====================\n"
+            "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n");
+  // Twenty factors fill a line; the list goes on from column 24.
+  const std::vector<std::int64_t> many(21, 3);
+  std::string expected = "\n\n MULTIPLICATEURS DE NT\n =====================\n         NT =    3 =";
+  expected += std::string(3, ' ');
+  for (int i = 0; i < 20; ++i) {
+    expected += i == 0 ? " 3" : " * 3";
+  }
+  expected += " *\n" + std::string(23, ' ') + " 3\n";
+  EXPECT_EQ(formatted(report, 3, many), expected);
+}
+
+TEST(WriteStatement, CharacterValuesAndPositions) {
+  static const Layout whole{"(a,'|')"};
+  EXPECT_EQ(formatted(whole, FixedString<6>("ab")), "ab    |\n");
+  static const Layout narrow{"(a4,'|',a4,'|')"};
+  EXPECT_EQ(formatted(narrow, "ab", "abcdef"), "  ab|abcd|\n");
+  // Trailing X writes nothing; T over written columns overwrites them.
+  static const Layout trailing{"(I3,5X)"};
+  EXPECT_EQ(formatted(trailing, 1), "  1\n");
+  static const Layout tab_back{"('abcdef',T3,'X')"};
+  EXPECT_EQ(formatted(tab_back), "abXdef\n");
+  static const Layout tab_forward{"(T5,'X')"};
+  EXPECT_EQ(formatted(tab_forward), "    X\n");
+  static const Layout source{"('SOURCE ',F12.5,F12.5,F12.5,/                          "
+                             ",F12.5,F12.5,F12.5)"};
+  EXPECT_EQ(formatted(source, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
+            "SOURCE      1.00000     2.00000     3.00000\n     4.00000     5.00000     6.00000\n");
+  // Complex values take two descriptors each.
+  static const Layout pairs{"(2e15.6)"};
+  const std::vector<std::complex<double>> values{{1.0, -1.0}, {0.5, 0.25}};
+  EXPECT_EQ(formatted(pairs, values),
+            "   0.100000E+01  -0.100000E+01\n   0.500000E+00   0.250000E+00\n");
+  EXPECT_EQ(formatted(pairs, std::complex<double>(2.0, 3.0)), "   0.200000E+01   0.300000E+01\n");
+}
+
+TEST(InMemoryRecord, NumbersAndConversions) {
+  static const Layout number{"(I2.2)"};
+  FixedString<2> two;
+  write_to(two.span(), number, 7);
+  EXPECT_EQ(two.view(), "07");
+
+  static const Layout rfic{"('RFIC ',2f8.1)"};
+  FixedString<30> line("previous contents here");
+  write_to(line.span(), rfic, 1.0, 25.0);
+  EXPECT_EQ(line.view(), "RFIC      1.0    25.0         ");
+
+  static const Layout to_integer{"(BN,I20.0)"};
+  static const Layout to_real{"(BN,E20.0)"};
+  const FixedString<20> twelve("12");
+  std::int64_t i = 0;
+  EXPECT_EQ(try_read_from(twelve.view(), to_integer, i), IoStatus::ok);
+  EXPECT_EQ(i, 12);
+  double r = 0;
+  EXPECT_EQ(try_read_from(FixedString<20>("2.5E3").view(), to_real, r), IoStatus::ok);
+  EXPECT_EQ(r, 2500.0);
+  EXPECT_EQ(try_read_from(FixedString<20>("15").view(), to_real, r), IoStatus::ok);
+  EXPECT_EQ(r, 15.0);
+  EXPECT_EQ(try_read_from(FixedString<20>("1.5").view(), to_integer, i), IoStatus::error);
+}
+
+class ReadStatement : public ::testing::Test {
+protected:
+  static constexpr int unit = 92;
+  void SetUp() override {}
+  void TearDown() override { close_unit(unit); }
+  void input(const std::string &text) {
+    write_file("scratch_in.txt", text);
+    open_unit(unit, "scratch_in.txt", OpenFor::reading);
+  }
+};
+
+TEST_F(ReadStatement, SixPerLineWithScaleFactor) {
+  // Eight values take two lines; the next read starts on a new line.
+  input("  1.00000E+00  2.00000E+00  3.00000E+00  4.00000E+00  5.00000E+00  6.00000E+00 ignored\n"
+        "          1.5  8.00000E+00 rest\n"
+        "  9.00000E+00\n");
+  static const Layout six{"(6(1X,1pe12.5))"};
+  std::vector<double> values(8);
+  ASSERT_EQ(try_read(unit, six, values), IoStatus::ok);
+  EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4, 5, 6, 0.15, 8}));
+  double next = 0;
+  ASSERT_EQ(try_read(unit, six, next), IoStatus::ok);
+  EXPECT_EQ(next, 9.0);
+  EXPECT_EQ(try_read(unit, six, next), IoStatus::end);
+}
+
+TEST_F(ReadStatement, ResultBlocks) {
+  // Two header lines, then one line per axis value; a blank fourth field is zero.
+  input("header one\nheader two\n"
+        "   0.100000E+01   0.200000E+01   0.300000E+01   0.400000E+01\n"
+        "   0.200000E+01   0.500000E+01  -0.600000E+01\n"
+        "   0.300000E+01   0.700000E+01   0.800000E+01   0.900000E+01 extra\n"
+        "next block\n");
+  static const Layout block{"(//,(4e15.6))"};
+  std::vector<double> axis(3), discarded(3);
+  std::vector<std::complex<double>> values(3);
+  ASSERT_EQ(try_read(unit, block, axis[0], values[0], discarded[0], axis[1], values[1],
+                     discarded[1], axis[2], values[2], discarded[2]),
+            IoStatus::ok);
+  EXPECT_EQ(axis, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(values[1], std::complex<double>(5, -6));
+  EXPECT_EQ(discarded[1], 0.0);
+  FixedString<80> line;
+  static const Layout whole{"(a)"};
+  ASSERT_EQ(try_read(unit, whole, line), IoStatus::ok);
+  EXPECT_EQ(line, "next block");
+
+  // A time block ignores what lies past column 30.
+  input("h\nh\n   0.100000E+01   0.200000E+01XXXXXXXX\n");
+  static const Layout time_block{"(//,(2e15.6))"};
+  double t = 0, v = 0;
+  ASSERT_EQ(try_read(unit, time_block, t, v), IoStatus::ok);
+  EXPECT_EQ(t, 1.0);
+  EXPECT_EQ(v, 2.0);
+}
+
+TEST_F(ReadStatement, CharacterFields) {
+  input("abcdefgh\nab\nabcdefgh\n");
+  static const Layout whole{"(A)"};
+  static const Layout wide{"(A6)"};
+  FixedString<4> four;
+  ASSERT_EQ(try_read(unit, whole, four), IoStatus::ok);
+  EXPECT_EQ(four.view(), "abcd");
+  FixedString<6> six;
+  ASSERT_EQ(try_read(unit, whole, six), IoStatus::ok);
+  EXPECT_EQ(six.view(), "ab    ");
+  // A field wider than the variable gives its rightmost characters.
+  ASSERT_EQ(try_read(unit, wide, four), IoStatus::ok);
+  EXPECT_EQ(four.view(), "cdef");
+}
+
+TEST_F(ReadStatement, OutcomesAndTheDiagnostic) {
+  input("   12\n  1x3\n");
+  static const Layout integer{"(I5)"};
+  std::int64_t value = 0;
+  EXPECT_EQ(try_read(unit, integer, value), IoStatus::ok);
+  EXPECT_EQ(try_read(unit, integer, value), IoStatus::error);
+  EXPECT_EQ(try_read(unit, integer, value), IoStatus::end);
+
+  input("  abc\n");
+  ::testing::internal::CaptureStderr();
+  try {
+    read(unit, integer, value);
+    FAIL() << "a malformed field must stop the run";
+  } catch (const Stop &stop) {
+    EXPECT_EQ(stop.status, exit_input_error);
+  }
+  flush_units();
+  const std::string message = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(message.find("statements_test.cpp:"), std::string::npos) << message;
+  EXPECT_NE(message.find("unite 92"), std::string::npos) << message;
+  EXPECT_NE(message.find("scratch_in.txt"), std::string::npos) << message;
+}
+
+TEST_F(ReadStatement, MissingFileReadsAsEmptyAndIsNotCreated) {
+  std::remove("no_such_file.txt");
+  open_unit(unit, "no_such_file.txt", OpenFor::reading);
+  static const Layout whole{"(a)"};
+  FixedString<10> line;
+  EXPECT_EQ(try_read(unit, whole, line), IoStatus::end);
+  close_unit(unit);
+  EXPECT_EQ(std::fopen("no_such_file.txt", "r"), nullptr);
+}
+
+} // namespace
+} // namespace ssi

@@ -1,0 +1,78 @@
+// Units: opening by name, fort.N, replacing contents, the terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "fixed_string.h"
+#include "test_support.h"
+
+namespace ssi {
+namespace {
+
+using testing::file_text;
+using testing::write_file;
+
+TEST(Units, UnopenedUnitWritesToFortN) {
+  std::remove("fort.7");
+  static const Layout line{"('report')"};
+  write(7, line);
+  write(7, line);
+  close_unit(7);
+  EXPECT_EQ(file_text("fort.7"), "report\nreport\n");
+}
+
+TEST(Units, FirstWriteReplacesTheContents) {
+  write_file("replace.txt", "old line one\nold line two\nold line three\n");
+  open_unit(94, "replace.txt   ", OpenFor::writing);
+  static const Layout line{"('new')"};
+  write(94, line);
+  close_unit(94);
+  EXPECT_EQ(file_text("replace.txt"), "new\n");
+  // Opening for writing creates a missing file even when nothing is written.
+  std::remove("created.txt");
+  open_unit(94, "created.txt", OpenFor::writing);
+  close_unit(94);
+  EXPECT_EQ(file_text("created.txt"), "");
+}
+
+TEST(Units, LargeOutputComesOutWhole) {
+  open_unit(94, "large.txt", OpenFor::writing);
+  static const Layout line{"(I8,2e15.6)"};
+  for (int i = 0; i < 100000; ++i) {
+    write(94, line, i, 1.0 * i, -0.5 * i);
+  }
+  close_unit(94);
+  open_unit(94, "large.txt", OpenFor::reading);
+  std::int64_t n = -1;
+  double a = 0, b = 0;
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(try_read(94, line, n, a, b), IoStatus::ok);
+    ASSERT_EQ(n, i);
+    ASSERT_EQ(b, -0.5 * i);
+  }
+  EXPECT_EQ(try_read(94, line, n, a, b), IoStatus::end);
+  close_unit(94);
+}
+
+TEST(Units, LastLineWithoutLineFeedIsARecord) {
+  write_file("no_newline.txt", "first\nsecond");
+  open_unit(94, "no_newline.txt", OpenFor::reading);
+  static const Layout whole{"(a)"};
+  FixedString<8> line;
+  ASSERT_EQ(try_read(94, whole, line), IoStatus::ok);
+  ASSERT_EQ(try_read(94, whole, line), IoStatus::ok);
+  EXPECT_EQ(line, "second");
+  EXPECT_EQ(try_read(94, whole, line), IoStatus::end);
+  close_unit(94);
+}
+
+TEST(Units, TerminalUnits) {
+  ::testing::internal::CaptureStdout();
+  write_list(unit_stdout, "fichier de sortie murve");
+  flush_units();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), " fichier de sortie murve\n");
+}
+
+} // namespace
+} // namespace ssi
