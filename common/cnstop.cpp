@@ -1,5 +1,6 @@
 #include "cnstop.h"
 
+#include "free_format.h"
 #include "record_io.h"
 #include "stop.h"
 #include "units.h"
@@ -18,5 +19,14 @@ void cnstop(std::string_view message) {
 }
 
 void unavailable_routine() { cnstop("non disponible sur cette version"); }
+
+} // namespace ssi
+
+namespace ssi {
+
+void message_stop(std::string_view message) {
+  write_list(unit_stdout, message);
+  throw Stop{exit_refused};
+}
 
 } // namespace ssi

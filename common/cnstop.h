@@ -21,3 +21,11 @@ void cgetrf_(const long *m, const long *n, void *a, const long *lda, long *ipiv,
 void cgetrs_(const char *trans, const long *n, const long *nrhs, const void *a, const long *lda,
              const long *ipiv, void *b, const long *ldb, long *info);
 }
+
+namespace ssi {
+
+// The plain stop after a message: the message as a free-format line on
+// standard output, then the end of the run with exit status 1.
+[[noreturn]] void message_stop(std::string_view message);
+
+} // namespace ssi

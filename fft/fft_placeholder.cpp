@@ -1,1 +1,0 @@
-// The spectral transform lives here.
