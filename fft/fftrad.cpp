@@ -1,0 +1,184 @@
+#include <algorithm>
+
+#include "check.h"
+#include "complex_ops.h"
+#include "fft.h"
+#include "fft_internal.h"
+
+namespace ssi::fft {
+namespace {
+
+using detail::Cx;
+using detail::Real;
+using detail::times_i;
+using detail::Twiddle;
+
+// The butterflies of the positive-sign transform, y_r = sum of x_q exp(+2 pi i q r / p),
+// with the literal constants of the system.
+inline void butterfly(std::array<Cx, 2> &x) {
+  const Cx y0 = x[0] + x[1];
+  const Cx y1 = x[0] - x[1];
+  x = {y0, y1};
+}
+
+inline void butterfly(std::array<Cx, 3> &x) {
+  constexpr double sin60 = 0.866025403784437;
+  const Cx t = x[1] + x[2];
+  const Cx y0 = x[0] + t;
+  const Cx a = x[0] - Real(0.5) * t;
+  const Cx ib = times_i(Real(sin60) * (x[1] - x[2]));
+  x = {y0, a + ib, a - ib};
+}
+
+inline void butterfly(std::array<Cx, 4> &x) {
+  const Cx t0 = x[0] + x[2];
+  const Cx t1 = x[1] + x[3];
+  const Cx t2 = x[0] - x[2];
+  const Cx it3 = times_i(x[1] - x[3]);
+  x = {t0 + t1, t2 + it3, t0 - t1, t2 - it3};
+}
+
+inline void butterfly(std::array<Cx, 5> &x) {
+  constexpr double c72 = 0.309016994374947;
+  constexpr double c36 = 0.809016994374947;
+  constexpr double s72 = 0.951056516295154;
+  constexpr double s36 = 0.587785252292473;
+  const Cx p1 = x[1] + x[4];
+  const Cx p2 = x[2] + x[3];
+  const Cx m1 = x[1] - x[4];
+  const Cx m2 = x[2] - x[3];
+  const Cx y0 = (x[0] + p1) + p2;
+  const Cx a1 = (x[0] + Real(c72) * p1) - Real(c36) * p2;
+  const Cx ib1 = times_i(Real(s72) * m1 + Real(s36) * m2);
+  const Cx a2 = (x[0] - Real(c36) * p1) + Real(c72) * p2;
+  const Cx ib2 = times_i(Real(s36) * m1 - Real(s72) * m2);
+  x = {y0, a1 + ib1, a2 + ib2, a2 - ib2, a1 - ib1};
+}
+
+// One pass of radix P. Butterfly (b, l, t) reads
+//   x_r = source[(b la + l + r m) inc + t jump]
+// and writes
+//   destination[(b p la + r la + l) inc + t jump] = w^(r b la) y_r.
+// Unit is the layout inc = 1 with a single sequence, the one the generator
+// uses; it lets the compiler drop the stride arithmetic.
+template <int P, bool Unit> struct Pass {
+  const std::complex<double> *__restrict source;
+  std::complex<double> *__restrict destination;
+  const std::complex<double> *twiddles;
+  std::int64_t inc_;
+  std::int64_t jump;
+  std::int64_t lot_;
+  std::int64_t m;
+  std::int64_t la;
+
+  std::int64_t inc() const { return Unit ? 1 : inc_; }
+  std::int64_t lot() const { return Unit ? 1 : lot_; }
+
+  template <bool Twiddled>
+  void one(std::int64_t b, std::int64_t l, std::int64_t t, const std::array<Twiddle, P> &w) const {
+    const std::int64_t in = (b * la + l) * inc() + t * jump;
+    const std::int64_t out = (b * P * la + l) * inc() + t * jump;
+    const std::int64_t in_step = m * inc();
+    const std::int64_t out_step = la * inc();
+    std::array<Cx, P> x;
+    for (int r = 0; r < P; ++r) {
+      x[r] = detail::load(source + in + r * in_step);
+    }
+    butterfly(x);
+    detail::store(destination + out, x[0]);
+    for (int r = 1; r < P; ++r) {
+      detail::store(destination + out + r * out_step, Twiddled ? w[r] * x[r] : x[r]);
+    }
+  }
+
+  // Iterations [begin, end) of a loop over blocks first_block.., whose
+  // flattened index runs over t fastest, then l, then b.
+  template <bool Twiddled>
+  void run(std::int64_t first_block, std::int64_t begin, std::int64_t end) const {
+    const std::int64_t row = begin / lot();
+    std::int64_t t = begin - row * lot();
+    std::int64_t b = first_block + row / la;
+    std::int64_t l = row - (row / la) * la;
+    std::int64_t left = end - begin;
+    std::array<Twiddle, P> w{};
+    while (left > 0) {
+      if constexpr (Twiddled) {
+        for (int r = 1; r < P; ++r) {
+          w[r] = detail::load_twiddle(twiddles + r * b * la);
+        }
+      }
+      for (; l < la && left > 0; ++l) {
+        const std::int64_t t_end = std::min(lot(), t + left);
+        left -= t_end - t;
+        for (; t < t_end; ++t) {
+          one<Twiddled>(b, l, t, w);
+        }
+        t = 0;
+      }
+      l = 0;
+      ++b;
+    }
+  }
+
+  void all() const {
+    const std::int64_t blocks = m / la;
+    const std::int64_t per_block = la * lot();
+    // Block 0 needs no twiddles.
+    detail::parallel_loop(per_block, per_block * P, [this](std::int64_t begin, std::int64_t end) {
+      run<false>(0, begin, end);
+    });
+    if (blocks == 1) {
+      return;
+    }
+    if (P == 5 && per_block * P >= detail::parallel_threshold) {
+      // Radix 5 runs its twiddled blocks one loop after another.
+      for (std::int64_t b = 1; b < blocks; ++b) {
+        detail::parallel_loop(
+            per_block, per_block * P,
+            [this, b](std::int64_t begin, std::int64_t end) { run<true>(b, begin, end); });
+      }
+      return;
+    }
+    const std::int64_t count = (blocks - 1) * per_block;
+    detail::parallel_loop(count, count * P, [this](std::int64_t begin, std::int64_t end) {
+      run<true>(1, begin, end);
+    });
+  }
+};
+
+template <int P>
+void run_pass(const std::complex<double> *source, std::complex<double> *destination,
+              const std::complex<double> *twiddles, std::int64_t inc, std::int64_t jump,
+              std::int64_t lot, std::int64_t m, std::int64_t la) {
+  if (inc == 1 && lot == 1) {
+    Pass<P, true>{source, destination, twiddles, inc, jump, lot, m, la}.all();
+    return;
+  }
+  Pass<P, false>{source, destination, twiddles, inc, jump, lot, m, la}.all();
+}
+
+} // namespace
+
+void fftrad(std::span<const std::complex<double>> source,
+            std::span<std::complex<double>> destination,
+            std::span<const std::complex<double>> twiddles, std::int64_t inc, std::int64_t jump,
+            std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la) {
+  SSI_CHECK(p >= 2 && p <= 5 && n % p == 0 && (n / p) % la == 0, "fftrad: bad radix or length");
+  const std::int64_t m = n / p;
+  switch (p) {
+  case 2:
+    run_pass<2>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    break;
+  case 3:
+    run_pass<3>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    break;
+  case 4:
+    run_pass<4>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    break;
+  default:
+    run_pass<5>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    break;
+  }
+}
+
+} // namespace ssi::fft

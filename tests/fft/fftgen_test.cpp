@@ -1,0 +1,273 @@
+// The transform against known sequences and a long-double direct sum, its
+// layouts, and its independence from the number of threads.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cfenv>
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "fft.h"
+#include "fft_internal.h"
+#include "units.h"
+
+namespace ssi::fft {
+namespace {
+
+using Values = std::vector<std::complex<double>>;
+
+// A built table for n (the report goes to fort.7).
+struct Plan {
+  explicit Plan(std::int64_t n) : n(n) {
+    inifft(n, table, nfac, 7);
+    reset_units();
+  }
+  Values transform(Values data, double scale = 1.0) const {
+    Values work(data.size());
+    fftgen(data, 1, n, 1, n, nfac, table, work, scale, 7);
+    return data;
+  }
+  std::int64_t n;
+  FftTable table;
+  std::int64_t nfac = 0;
+};
+
+Values random_values(std::int64_t n, unsigned seed) {
+  std::mt19937_64 generator(seed);
+  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+  Values values(static_cast<std::size_t>(n));
+  for (auto &value : values) {
+    value = {uniform(generator), uniform(generator)};
+  }
+  return values;
+}
+
+bool same_bits(const Values &a, const Values &b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0;
+}
+
+std::vector<std::int64_t> lengths_of_2_3_5(std::int64_t last) {
+  std::vector<std::int64_t> lengths;
+  for (std::int64_t n = 2; n <= last; ++n) {
+    std::int64_t r = n;
+    for (const std::int64_t p : {2, 3, 5}) {
+      while (r % p == 0) {
+        r /= p;
+      }
+    }
+    if (r == 1) {
+      lengths.push_back(n);
+    }
+  }
+  return lengths;
+}
+
+TEST(Fftgen, KnownSequences) {
+  for (const std::int64_t n : {2, 3, 4, 5, 8, 12, 1000}) {
+    const Plan plan(n);
+    const auto size = static_cast<std::size_t>(n);
+    const double tolerance = 1e-12 * static_cast<double>(n);
+
+    // The unit impulse gives 1 everywhere, exactly.
+    Values impulse(size);
+    impulse[0] = 1.0;
+    for (const auto &value : plan.transform(impulse)) {
+      ASSERT_EQ(value, std::complex<double>(1.0)) << "N = " << n;
+    }
+
+    // The constant 1 gives N at k = 0, zeros elsewhere.
+    const Values constant = plan.transform(Values(size, 1.0));
+    EXPECT_EQ(constant[0], std::complex<double>(static_cast<double>(n))) << "N = " << n;
+    for (std::size_t k = 1; k < size; ++k) {
+      ASSERT_LT(std::abs(constant[k]), tolerance) << "N = " << n << ", k = " << k;
+    }
+
+    // exp(-2 pi i j / N) gives N at k = 1: the exponent's sign is positive.
+    Values wave(size);
+    for (std::size_t j = 0; j < size; ++j) {
+      wave[j] = std::polar(1.0, -2.0 * M_PI * static_cast<double>(j) / static_cast<double>(n));
+    }
+    const Values spectrum = plan.transform(wave);
+    for (std::size_t k = 0; k < size; ++k) {
+      const double expected = k == 1 ? static_cast<double>(n) : 0.0;
+      ASSERT_LT(std::abs(spectrum[k] - expected), tolerance) << "N = " << n << ", k = " << k;
+    }
+  }
+}
+
+TEST(Fftgen, ScaleMultipliesEveryValue) {
+  const Plan plan(1000);
+  const Values input = random_values(1000, 3);
+  const Values once = plan.transform(input);
+  const Values halved = plan.transform(input, 0.5);
+  for (std::size_t k = 0; k < once.size(); ++k) {
+    ASSERT_EQ(halved[k], 0.5 * once[k]) << "k = " << k;
+  }
+  // The product with (scale, 0) keeps its zero terms: scale * re - im * 0
+  // of re = -0 and im = -1 is +0, not -0.
+  const Plan two(2);
+  const Values signed_zero = two.transform({{-0.0, -1.0}, {0.0, 0.0}}, 1.0);
+  EXPECT_FALSE(std::signbit(signed_zero[1].real()));
+  EXPECT_EQ(signed_zero[1].imag(), -1.0);
+}
+
+// The largest relative root-mean-square difference from the direct sum in
+// long double, over all k for short lengths and a sample of k for long ones.
+TEST(Fftgen, AgreesWithTheDirectSumForEveryLength) {
+  double worst = 0.0;
+  std::int64_t worst_n = 0;
+  for (const std::int64_t n : lengths_of_2_3_5(5000)) {
+    const Plan plan(n);
+    const Values input = random_values(n, static_cast<unsigned>(n));
+    const Values output = plan.transform(input);
+
+    std::vector<std::complex<long double>> roots(static_cast<std::size_t>(n));
+    const long double two_pi = 6.283185307179586476925286766559L;
+    for (std::int64_t q = 0; q < n; ++q) {
+      const long double angle = two_pi * static_cast<long double>(q) / static_cast<long double>(n);
+      roots[static_cast<std::size_t>(q)] = {std::cos(angle), std::sin(angle)};
+    }
+    std::vector<std::int64_t> ks;
+    const std::int64_t step = n <= 300 ? 1 : n / 97;
+    for (std::int64_t k = 0; k < n; k += step) {
+      ks.push_back(k);
+    }
+    ks.push_back(n - 1);
+    long double error = 0.0L;
+    long double norm = 0.0L;
+    for (const std::int64_t k : ks) {
+      std::complex<long double> sum = 0.0L;
+      for (std::int64_t j = 0; j < n; ++j) {
+        const auto &x = input[static_cast<std::size_t>(j)];
+        sum += std::complex<long double>(x.real(), x.imag()) *
+               roots[static_cast<std::size_t>((j * k) % n)];
+      }
+      const auto &y = output[static_cast<std::size_t>(k)];
+      error += std::norm(std::complex<long double>(y.real(), y.imag()) - sum);
+      norm += std::norm(sum);
+    }
+    const double relative = static_cast<double>(std::sqrt(error / norm));
+    EXPECT_LT(relative, 1e-12) << "N = " << n;
+    if (relative > worst) {
+      worst = relative;
+      worst_n = n;
+    }
+  }
+  RecordProperty("worst_relative_error",
+                 std::to_string(worst) + " at N = " + std::to_string(worst_n));
+}
+
+// Passes alternate between data and work: with an odd factor count the
+// result is copied back from work (4: one pass; 1000: five), with an even
+// one it is already in data (8: two passes). Strided layouts copy back only
+// their own elements.
+TEST(Fftgen, LayoutsAndCopyBack) {
+  struct Case {
+    std::int64_t n, lot, inc, jump;
+  };
+  const Case cases[] = {
+      {4, 1, 1, 4},  {8, 1, 1, 8},    {1000, 1, 1, 1000}, {12, 3, 1, 12}, {4, 2, 3, 1},
+      {8, 3, 1, 11}, {60, 2, 2, 150}, {1000, 2, 1, 1003}, {4, 1, 2, 0},   {20, 4, 5, 1},
+  };
+  const std::complex<double> untouched(-7.0, 7.0);
+  for (const Case &c : cases) {
+    const Plan plan(c.n);
+    const std::int64_t extent = (c.n - 1) * c.inc + (c.lot - 1) * c.jump + 1;
+    Values data(static_cast<std::size_t>(extent), untouched);
+    std::vector<Values> sequences;
+    for (std::int64_t t = 0; t < c.lot; ++t) {
+      sequences.push_back(random_values(c.n, static_cast<unsigned>(10 * t + 1)));
+      for (std::int64_t j = 0; j < c.n; ++j) {
+        data[static_cast<std::size_t>(j * c.inc + t * c.jump)] =
+            sequences.back()[static_cast<std::size_t>(j)];
+      }
+    }
+    Values work(data.size());
+    fftgen(data, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 2.0, 7);
+
+    std::vector<bool> in_a_sequence(data.size());
+    for (std::int64_t t = 0; t < c.lot; ++t) {
+      const Values expected = plan.transform(sequences[static_cast<std::size_t>(t)], 2.0);
+      for (std::int64_t j = 0; j < c.n; ++j) {
+        const auto at = static_cast<std::size_t>(j * c.inc + t * c.jump);
+        in_a_sequence[at] = true;
+        ASSERT_EQ(data[at], expected[static_cast<std::size_t>(j)])
+            << "N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump " << c.jump
+            << ": t = " << t << ", j = " << j;
+      }
+    }
+    for (std::size_t i = 0; i < data.size(); ++i) {
+      if (!in_a_sequence[i]) {
+        ASSERT_EQ(data[i], untouched) << "N = " << c.n << ": gap element " << i << " overwritten";
+      }
+    }
+  }
+}
+
+// Every loop forked (threshold 0) on 1 to 4 threads, and every loop on the
+// calling thread: the same bits, for single sequences and lots.
+TEST(Fftgen, SameBitsWhateverTheThreadCount) {
+  const std::int64_t saved_threshold = detail::parallel_threshold;
+  const int saved_threads = omp_get_max_threads();
+  struct Case {
+    std::int64_t n, lot, inc, jump;
+  };
+  const Case cases[] = {{2, 1, 1, 2},       {4, 1, 1, 4},       {12, 1, 1, 12},
+                        {1000, 1, 1, 1000}, {1024, 1, 1, 1024}, {4500, 1, 1, 4500},
+                        {5000, 1, 1, 5000}, {60, 7, 1, 60},     {125, 5, 5, 1}};
+  for (const Case &c : cases) {
+    const Plan plan(c.n);
+    const Values input = random_values((c.n - 1) * c.inc + (c.lot - 1) * c.jump + 1, 5);
+    auto run = [&] {
+      Values data = input;
+      Values work(data.size());
+      fftgen(data, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 0.01, 7);
+      return data;
+    };
+    detail::parallel_threshold = std::numeric_limits<std::int64_t>::max();
+    const Values serial = run();
+    detail::parallel_threshold = 0;
+    for (const int threads : {1, 2, 3, 4}) {
+      omp_set_num_threads(threads);
+      EXPECT_TRUE(same_bits(run(), serial))
+          << "N = " << c.n << ", lot " << c.lot << ", " << threads << " threads";
+    }
+  }
+  omp_set_num_threads(saved_threads);
+  detail::parallel_threshold = saved_threshold;
+}
+
+TEST(ParallelLoop, StaticContiguousSplit) {
+  // 10 iterations on 4 threads: 3, 3, 2, 2.
+  const detail::Range expected[] = {{0, 3}, {3, 6}, {6, 8}, {8, 10}};
+  for (int h = 0; h < 4; ++h) {
+    EXPECT_EQ(detail::split_static(10, 4, h).begin, expected[h].begin) << "thread " << h;
+    EXPECT_EQ(detail::split_static(10, 4, h).end, expected[h].end) << "thread " << h;
+  }
+  EXPECT_EQ(detail::split_static(1, 3, 2).begin, detail::split_static(1, 3, 2).end);
+}
+
+TEST(ParallelLoop, WorkerFlagsReachTheCallingThread) {
+  const int saved_threads = omp_get_max_threads();
+  omp_set_num_threads(2);
+  std::feclearexcept(FE_ALL_EXCEPT);
+  // The last iteration belongs to the second thread.
+  volatile double huge = 1e308;
+  detail::run_parallel(2, detail::LoopBody([&](std::int64_t, std::int64_t end) {
+                         if (end == 2 && omp_get_thread_num() == 1) {
+                           huge = huge * 10.0;
+                         }
+                       }));
+  EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
+  std::feclearexcept(FE_ALL_EXCEPT);
+  // The worker cleared its own flags: a second loop raises nothing.
+  detail::run_parallel(2, detail::LoopBody([](std::int64_t, std::int64_t) {}));
+  EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+  omp_set_num_threads(saved_threads);
+}
+
+} // namespace
+} // namespace ssi::fft
