@@ -1,4 +1,5 @@
-// The post-processor's run: dialogue, hand-over file, sections, result files.
+// The post-processor's run: the dialogue, the hand-over file, every load and
+// its sections, and the response and force files of each load.
 #pragma once
 
 namespace ssi::postproc {
