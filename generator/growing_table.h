@@ -1,0 +1,84 @@
+// A table of plain values that grows with what the input gives. Its storage
+// is anonymous memory reserved in address space only: a fresh page costs
+// nothing until a value is stored in it, a page that is only read is the
+// shared zero page, and growing moves page mappings, never values. So a
+// small model runs in a few pages, and a large one touches only what its
+// file fills (a value table at full capacity would be hundreds of megabytes).
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <type_traits>
+
+#include "check.h"
+
+namespace ssi::generator {
+
+namespace detail {
+// Reserves or grows a mapping to at least `bytes`; returns the new base and
+// sets `reserved` to the bytes now mapped.
+void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes);
+void release_mapping(void *base, std::size_t reserved);
+} // namespace detail
+
+template <class T> class GrowingTable {
+  static_assert(std::is_trivially_copyable_v<T>, "a growing table holds plain values");
+
+public:
+  GrowingTable() = default;
+  GrowingTable(const GrowingTable &) = delete;
+  GrowingTable &operator=(const GrowingTable &) = delete;
+  GrowingTable(GrowingTable &&other) noexcept { swap(other); }
+  GrowingTable &operator=(GrowingTable &&other) noexcept {
+    swap(other);
+    return *this;
+  }
+  ~GrowingTable() { detail::release_mapping(data_, reserved_); }
+
+  // Makes elements 0 to n - 1 addressable; new ones read as zero. Spans and
+  // pointers taken before may no longer be valid after a growth.
+  void ensure(std::size_t n) {
+    if (n <= size_) {
+      return;
+    }
+    if (n * sizeof(T) > reserved_) {
+      // Address space grows by doubling; only stored pages become resident.
+      std::size_t want = reserved_ * 2;
+      if (want < n * sizeof(T)) {
+        want = n * sizeof(T);
+      }
+      data_ = static_cast<T *>(detail::grow_mapping(data_, reserved_, want));
+    }
+    size_ = n;
+  }
+
+  std::size_t size() const { return size_; }
+  T &operator[](std::size_t i) {
+    SSI_CHECK(i < size_, "index outside a growing table");
+    return data_[i];
+  }
+  const T &operator[](std::size_t i) const {
+    SSI_CHECK(i < size_, "index outside a growing table");
+    return data_[i];
+  }
+  std::span<T> span() { return {data_, size_}; }
+  std::span<const T> span() const { return {data_, size_}; }
+  // Elements first to first + n - 1, made addressable first.
+  std::span<T> slice(std::size_t first, std::size_t n) {
+    ensure(first + n);
+    return {data_ + first, n};
+  }
+
+private:
+  void swap(GrowingTable &other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(reserved_, other.reserved_);
+  }
+
+  T *data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t reserved_ = 0; // bytes of address space mapped
+};
+
+} // namespace ssi::generator

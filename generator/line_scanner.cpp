@@ -1,0 +1,156 @@
+#include "line_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "check.h"
+#include "cnstop.h"
+#include "free_format.h"
+#include "record_io.h"
+
+namespace ssi::generator {
+
+namespace {
+constexpr std::size_t window = 80;
+constexpr std::size_t conversion_width = 20;
+
+void fill_blank(std::span<char> text) { std::fill(text.begin(), text.end(), ' '); }
+
+void assign(std::span<char> target, std::string_view text) {
+  const std::size_t n = std::min(text.size(), target.size());
+  std::copy_n(text.data(), n, target.data());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(n), target.end(), ' ');
+}
+
+std::string_view first_twenty(std::string_view word) {
+  return word.substr(0, std::min(word.size(), conversion_width));
+}
+} // namespace
+
+void rdline(int unit, std::span<char> line, int &end_flag) {
+  static const Layout whole_line{"(A)"};
+  end_flag = 0;
+  for (;;) {
+    const IoStatus status = try_read(unit, whole_line, line);
+    if (status != IoStatus::ok) {
+      if (status == IoStatus::error) {
+        ssi::detail::read_failed(status, unit, std::source_location::current());
+      }
+      assign(line, "EOF");
+      end_flag = 1;
+      return;
+    }
+    const std::string_view text(line.data(), line.size());
+    if (text.front() == '*') {
+      continue;
+    }
+    const std::size_t comment = text.find("/*");
+    if (comment == std::string_view::npos) {
+      return;
+    }
+    fill_blank(line.subspan(comment));
+    if (!is_blank(text)) {
+      return;
+    }
+  }
+}
+
+void nxword(std::span<char> word, std::span<char> line) {
+  fill_blank(word);
+  const std::string_view text(line.data(), line.size());
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return;
+  }
+  // The window: the 80 characters from the word's first one, blank-padded.
+  char held[window];
+  const std::size_t available = std::min(window, line.size() - first);
+  std::memcpy(held, line.data() + first, available);
+  std::memset(held + available, ' ', window - available);
+  const std::string_view view(held, window);
+  const std::size_t blank = view.find(' ');
+  if (blank == std::string_view::npos) {
+    assign(word, view);
+    fill_blank(line);
+    return;
+  }
+  assign(word, view.substr(0, blank));
+  assign(line, view.substr(blank));
+}
+
+std::int64_t cvint(std::string_view word, int &error_flag) {
+  static const Layout integer_word{"(BN,I20.0)"};
+  std::int64_t value = 0;
+  if (try_read_from(first_twenty(word), integer_word, value) != IoStatus::ok) {
+    error_flag = 1;
+    return 0;
+  }
+  error_flag = 0;
+  return value;
+}
+
+double cvreal(std::string_view word, int &error_flag) {
+  static const Layout real_word{"(BN,E20.0)"};
+  double value = 0.0;
+  if (try_read_from(first_twenty(word), real_word, value) != IoStatus::ok) {
+    error_flag = 1;
+    return 0.0;
+  }
+  error_flag = 0;
+  return value;
+}
+
+std::int64_t strict_int(std::string_view word, std::source_location where) {
+  static const Layout integer_word{"(BN,I20.0)"};
+  std::int64_t value = 0;
+  read_from(first_twenty(word), LayoutAt(integer_word, where), value);
+  return value;
+}
+
+double strict_real(std::string_view word, std::source_location where) {
+  static const Layout real_word{"(BN,E20.0)"};
+  double value = 0.0;
+  read_from(first_twenty(word), LayoutAt(real_word, where), value);
+  return value;
+}
+
+void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> values,
+           std::int64_t maximum) {
+  count = 0;
+  Word word;
+  for (std::int64_t taken = 0; taken < maximum; ++taken) {
+    nxword(word.span(), line);
+    if (word.blank()) {
+      return;
+    }
+    ++count;
+    int error_flag = 0;
+    const std::int64_t value = cvint(word.view(), error_flag);
+    if (error_flag != 0) {
+      message_stop("erreur mot cle GRPA");
+    }
+    SSI_CHECK(static_cast<std::size_t>(count) <= values.size(), "group list beyond its table");
+    values[static_cast<std::size_t>(count - 1)] = value;
+  }
+}
+
+void rdvec(int unit, std::span<double> values, std::source_location where) {
+  static const Layout six_per_line{"(6(1X,1pe12.5))"};
+  read(unit, LayoutAt(six_per_line, where), values);
+}
+
+void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
+           std::source_location where) {
+  SSI_CHECK(values.size() == static_cast<std::size_t>(std::max<std::int64_t>(rows, 0) *
+                                                       std::max<std::int64_t>(columns, 0)),
+            "matrix span of the wrong size");
+  rdvec(unit, values, where);
+}
+
+void rdcoor(std::int64_t n, int unit, std::span<double> values, std::source_location where) {
+  SSI_CHECK(values.size() == static_cast<std::size_t>(3 * std::max<std::int64_t>(n, 0)),
+            "coordinate span of the wrong size");
+  read_list(UnitAt(unit, where), values);
+}
+
+} // namespace ssi::generator
