@@ -1,0 +1,124 @@
+// Helpers of the generator tests: files in a scratch folder, the keyword
+// files read in-process with standard output captured, and whole runs of
+// gtmurve with redirected standard input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "generator_state.h"
+#include "keyword_loop.h"
+#include "stop.h"
+#include "units.h"
+
+namespace ssi::generator::testing {
+
+inline std::string file_text(const std::filesystem::path &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_file(const std::filesystem::path &name, const std::string &text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+// A fresh scratch folder per test, made the working directory.
+class ScratchFolder : public ::testing::Test {
+protected:
+  void SetUp() override {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::current_path() / "scratch" /
+              (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override {
+    reset_units();
+    std::filesystem::current_path(previous_);
+  }
+  std::filesystem::path folder_;
+  std::filesystem::path previous_;
+};
+
+struct ReadResult {
+  std::unique_ptr<GeneratorState> state = std::make_unique<GeneratorState>();
+  int status = -1; // -1: no stop
+  std::string out;
+};
+
+// Reads an exchange text and an options text with the keyword loop, in the
+// working directory; impedance mode as the dialogue would set it.
+inline ReadResult read_texts(const std::string &exchange, const std::string &options = "",
+                             bool impedance = false) {
+  write_file("exchange.txt", exchange);
+  write_file("options.txt", options);
+  ReadResult result;
+  GeneratorState &state = *result.state;
+  state.options_file = "options.txt";
+  state.impedance_mode = impedance;
+  state.structure_subdomain = impedance ? 0 : 1;
+  state.subdomain_count = impedance ? 1 : 2;
+  ::testing::internal::CaptureStdout();
+  try {
+    open_unit(input_unit, "exchange.txt", OpenFor::reading);
+    read_keyword_files(state);
+  } catch (const Stop &stop) {
+    result.status = stop.status;
+  }
+  flush_units();
+  result.out = ::testing::internal::GetCapturedStdout();
+  reset_units();
+  return result;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs gtmurve in the working directory with the given standard input.
+inline RunResult run_program(const std::string &input) {
+  write_file("dialogue.txt", input);
+  const std::string command =
+      std::string(GTMURVE_PATH) + " < dialogue.txt > stdout.txt 2> stderr.txt";
+  const int raw = std::system(command.c_str());
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  result.out = file_text("stdout.txt");
+  result.err = file_text("stderr.txt");
+  return result;
+}
+
+// The dialogue of an ordinary run: exchange.txt, generic name g, storage
+// folder d, options.txt, not an impedance run, soil file sol.txt.
+inline std::string plain_dialogue() { return "exchange.txt\ng\nd\noptions.txt\nnon\nsol.txt\n"; }
+
+// The framed message of the fatal stop.
+inline std::string framed(const std::string &message) {
+  const std::string stars(80, '*');
+  return stars + "\n" + message + "\n" + stars + "\n";
+}
+
+// "motcle" trace line of a keyword.
+inline std::string motcle(const std::string &keyword) { return " motcle " + keyword + "\n"; }
+
+// The prompts of the dialogue, as they precede the traces.
+inline std::string prompts() {
+  return " fichier entree murve\n nom generique des fichiers VELK\n  base de stockage \n"
+         " nom du fichier options de VELK\n est-ce un calcul des impedances ? (o/n)\n"
+         " nom du fichier de donnees du sol\n";
+}
+
+} // namespace ssi::generator::testing

@@ -1,0 +1,160 @@
+// The line scanner: significant lines, words and their rests, conversions,
+// group lists and blocks of reals.
+#include <vector>
+
+#include "generator_test_support.h"
+#include "line_scanner.h"
+
+namespace ssi::generator {
+namespace {
+
+using testing::ScratchFolder;
+using testing::write_file;
+
+constexpr int unit = 31;
+
+class LineScannerTest : public ScratchFolder {};
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+TEST_F(LineScannerTest, RdlineReturnsSignificantLinesThenTheSentinel) {
+  write_file("lines.txt", "* comment\n *not a comment\nNOEU 12 /* nodes\n/* only a comment\n"
+                          "\nlast\n");
+  open_unit(unit, "lines.txt", OpenFor::reading);
+  const std::vector<std::pair<std::string, int>> expected = {
+      {" *not a comment", 0}, {"NOEU 12", 0}, {"", 0}, {"last", 0}, {"EOF", 1}, {"EOF", 1}};
+  for (const auto &[text, flag] : expected) {
+    Line line;
+    int end_flag = -1;
+    rdline(unit, line.span(), end_flag);
+    EXPECT_EQ(line.view(), padded(text, 80) + "") << "expected [" << text << "]";
+    EXPECT_EQ(end_flag, flag) << text;
+  }
+}
+
+TEST_F(LineScannerTest, NxwordTakesTheFirstWordAndKeepsTheRestInAnEightyCharacterWindow) {
+  struct Case {
+    std::string line;
+    std::string word;
+    std::string rest;
+  };
+  const std::string twenty_five = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  std::string long_line;
+  for (int i = 0; i < 12; ++i) {
+    long_line += "word" + std::to_string(100 + i) + "  "; // 9 columns each, to column 108
+  }
+  const Case cases[] = {
+      {"  ELEM   12", "ELEM", "   12"},
+      {"", "", ""},
+      {twenty_five + " next", twenty_five.substr(0, 20), " next"},
+      {long_line, "word100", long_line.substr(7, 73)},
+      {std::string(85, 'Z'), std::string(20, 'Z'), ""},
+  };
+  for (const Case &c : cases) {
+    FixedString<120> line(c.line);
+    Word word;
+    nxword(word.span(), line.span());
+    EXPECT_EQ(word.view(), padded(c.word, 20)) << "line [" << c.line << "]";
+    EXPECT_EQ(line.view(), padded(c.rest, 120)) << "line [" << c.line << "]";
+  }
+}
+
+TEST_F(LineScannerTest, ConversionsReportMalformedWordsThroughTheFlag) {
+  struct IntCase {
+    std::string word;
+    std::int64_t value;
+    int flag;
+  };
+  for (const IntCase &c : {IntCase{"12", 12, 0}, IntCase{"-7", -7, 0}, IntCase{"1.5", 0, 1},
+                           IntCase{"", 0, 0}, IntCase{"X", 0, 1}}) {
+    int flag = -1;
+    EXPECT_EQ(cvint(Word(c.word).view(), flag), c.value) << c.word;
+    EXPECT_EQ(flag, c.flag) << c.word;
+  }
+  struct RealCase {
+    std::string word;
+    double value;
+    int flag;
+  };
+  for (const RealCase &c : {RealCase{"2.5E3", 2500.0, 0}, RealCase{"15", 15.0, 0},
+                            RealCase{"-0.5", -0.5, 0}, RealCase{"", 0.0, 0},
+                            RealCase{"abc", 0.0, 1}, RealCase{"1.E", 0.0, 1}}) {
+    int flag = -1;
+    EXPECT_EQ(cvreal(Word(c.word).view(), flag), c.value) << c.word;
+    EXPECT_EQ(flag, c.flag) << c.word;
+  }
+}
+
+TEST_F(LineScannerTest, StrictConversionEndsTheRunWithTheDiagnostic) {
+  try {
+    strict_int(Word("1.5").view());
+    FAIL() << "no stop";
+  } catch (const Stop &stop) {
+    EXPECT_EQ(stop.status, exit_input_error);
+  }
+  EXPECT_EQ(strict_real(Word("10.05").view()), 10.05);
+}
+
+TEST_F(LineScannerTest, RdgrpTakesAtMostTheMaximumAndLeavesTheRest) {
+  Line line(" 4 5 6 7");
+  std::int64_t count = 0;
+  std::array<std::int64_t, 20> values{};
+  rdgrp(line.span(), count, values, 3);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ((std::vector<std::int64_t>(values.begin(), values.begin() + 3)),
+            (std::vector<std::int64_t>{4, 5, 6}));
+  EXPECT_EQ(line.trimmed(), " 7");
+}
+
+TEST_F(LineScannerTest, RdgrpStopsOnAWordThatIsNoInteger) {
+  Line line(" 4 X");
+  std::int64_t count = 0;
+  std::array<std::int64_t, 20> values{};
+  ::testing::internal::CaptureStdout();
+  int status = -1;
+  try {
+    rdgrp(line.span(), count, values, 3);
+  } catch (const Stop &stop) {
+    status = stop.status;
+  }
+  flush_units();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), " erreur mot cle GRPA\n");
+  EXPECT_EQ(status, exit_refused);
+}
+
+TEST_F(LineScannerTest, RdvecReadsSixPerLineAndRdmatFillsColumnAfterColumn) {
+  write_file("block.txt", "  1.00000E+00  2.00000E+00  3.00000E+00  4.00000E+00  5.00000E+00"
+                          "  6.00000E+00\n  7.00000E+00  8.00000E+00  9.00000E+00\n"
+                          "  1.50000E+00          1.5\n"
+                          "  1.00000E+00  2.00000E+00  3.00000E+00  4.00000E+00  5.00000E+00"
+                          "  6.00000E+00\n");
+  open_unit(unit, "block.txt", OpenFor::reading);
+  std::vector<double> eight(8);
+  rdvec(unit, eight);
+  EXPECT_EQ(eight, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8})); // the 9 is dropped
+  std::vector<double> scaled(2);
+  rdvec(unit, scaled);
+  EXPECT_EQ(scaled[0], 1.5);
+  EXPECT_DOUBLE_EQ(scaled[1], 0.15); // no exponent: 1P divides by ten
+  std::vector<double> matrix(6);
+  rdmat(unit, matrix, 2, 3);
+  EXPECT_EQ(matrix, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(LineScannerTest, RdcoorReadsFreeFormatOverAsManyLinesAsNeeded) {
+  write_file("coords.txt", "0 0 0 1\n0 0 9\nnext\n");
+  open_unit(unit, "coords.txt", OpenFor::reading);
+  std::vector<double> values(6);
+  rdcoor(2, unit, values);
+  EXPECT_EQ(values, (std::vector<double>{0, 0, 0, 1, 0, 0}));
+  Line line;
+  int end_flag = 0;
+  rdline(unit, line.span(), end_flag);
+  EXPECT_EQ(line.trimmed(), "next");
+}
+
+} // namespace
+} // namespace ssi::generator
