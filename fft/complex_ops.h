@@ -54,12 +54,17 @@ inline Cx operator*(const Twiddle &w, Cx a) {
       _mm_add_pd(_mm_mul_pd(w.cos_pair, a.v), _mm_mul_pd(w.sin_pair, _mm_shuffle_pd(a.v, a.v, 1)))};
 }
 
-// (scale, 0) times a value: scale re - im 0 and re 0 + im scale, zeros kept
-// as products so that signed zeros, infinities and NaNs come out as defined.
-inline Cx scale_by(double scale, Cx a) {
-  const __m128d kept = _mm_mul_pd(_mm_set1_pd(scale), a.v);
-  const __m128d crossed = _mm_mul_pd(_mm_setzero_pd(), _mm_shuffle_pd(a.v, a.v, 1));
-  return {_mm_add_pd(kept, _mm_xor_pd(crossed, negate_real_lane()))};
+// (scale, 0) times a value: scale re - im 0 and re 0 + im scale, the zero
+// terms kept as products so that signed zeros, infinities and NaNs come out
+// as defined. (-0) im is -(0 im), so one add does both parts.
+struct Scale {
+  __m128d scale_pair;
+  __m128d zero_pair = _mm_set_pd(0.0, -0.0);
+  explicit Scale(double scale) : scale_pair(_mm_set1_pd(scale)) {}
+};
+inline Cx operator*(const Scale &s, Cx a) {
+  return {_mm_add_pd(_mm_mul_pd(s.scale_pair, a.v),
+                     _mm_mul_pd(s.zero_pair, _mm_shuffle_pd(a.v, a.v, 1)))};
 }
 
 #else
@@ -91,8 +96,12 @@ inline Cx operator*(const Twiddle &w, Cx a) {
   return {w.c * a.re - w.s * a.im, w.s * a.re + w.c * a.im};
 }
 
-inline Cx scale_by(double scale, Cx a) {
-  return {scale * a.re - a.im * 0.0, a.re * 0.0 + a.im * scale};
+struct Scale {
+  double scale;
+  explicit Scale(double scale) : scale(scale) {}
+};
+inline Cx operator*(const Scale &s, Cx a) {
+  return {s.scale * a.re - a.im * 0.0, a.re * 0.0 + a.im * s.scale};
 }
 
 #endif

@@ -1,6 +1,7 @@
 // Internals of the transform shared by its sources and its tests.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <span>
 
@@ -14,6 +15,16 @@ bool is_external_backend(std::int64_t selector);
 // message for a length that cannot be transformed and stops the run.
 void report_factors(int unit, std::int64_t n, std::int64_t nfac,
                     std::span<const std::int64_t> factors);
+
+// The passes of fftpas without its copy back: true when an odd number of
+// passes left the result in work.
+bool run_passes(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
+                std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
+                std::int64_t nfac, std::span<const std::complex<double>> twiddles,
+                std::span<const std::int64_t> factors);
+
+// The lot sequences fill the first lot * n elements one after another.
+bool is_contiguous(std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n);
 
 // ---- parallel loops ----
 

@@ -19,21 +19,34 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
                 static_cast<std::int64_t>(work.size()) >= extent,
             "fftgen: data or work array too short for the strides");
 
-  fftpas(data, work, inc, jump, lot, n, nfac, table.twiddles,
-         std::span<const std::int64_t>(table.factors).first(static_cast<std::size_t>(nfac)));
+  // The passes as fftpas runs them, except that after an odd number of them
+  // the scaling reads the result from work and writes it into data, which
+  // does the copy back on the way.
+  const bool in_work = detail::run_passes(
+      data, work, inc, jump, lot, n, nfac, table.twiddles,
+      std::span<const std::int64_t>(table.factors).first(static_cast<std::size_t>(nfac)));
 
   // Multiply by (scale, 0); the flattened index runs over t fastest, then j.
-  std::complex<double> *const values = data.data();
+  const std::complex<double> *const from = in_work ? work.data() : data.data();
+  std::complex<double> *const to = data.data();
+  const detail::Scale by(scale);
   detail::parallel_loop(n * lot, n * lot, [=](std::int64_t begin, std::int64_t end) {
+    // Local copies: the stores cannot change them.
+    const std::complex<double> *const source = from;
+    std::complex<double> *const destination = to;
+    const detail::Scale s = by;
     if (inc == 1 && lot == 1) {
       for (std::int64_t j = begin; j < end; ++j) {
-        detail::store(values + j, detail::scale_by(scale, detail::load(values + j)));
+        detail::store(destination + j, s * detail::load(source + j));
       }
       return;
     }
+    const std::int64_t sequences = lot;
+    const std::int64_t element_step = inc;
+    const std::int64_t sequence_step = jump;
     for (std::int64_t i = begin; i < end; ++i) {
-      std::complex<double> *const value = values + (i / lot) * inc + (i % lot) * jump;
-      detail::store(value, detail::scale_by(scale, detail::load(value)));
+      const std::int64_t at = (i / sequences) * element_step + (i % sequences) * sequence_step;
+      detail::store(destination + at, s * detail::load(source + at));
     }
   });
 }

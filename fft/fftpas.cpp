@@ -1,13 +1,15 @@
 #include <algorithm>
 
 #include "fft.h"
+#include "fft_internal.h"
 
 namespace ssi::fft {
+namespace detail {
 
-void fftpas(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
-            std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-            std::int64_t nfac, std::span<const std::complex<double>> twiddles,
-            std::span<const std::int64_t> factors) {
+bool run_passes(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
+                std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
+                std::int64_t nfac, std::span<const std::complex<double>> twiddles,
+                std::span<const std::int64_t> factors) {
   std::int64_t la = 1;
   std::int64_t k = 0;
   for (; k + 1 < nfac; k += 2) {
@@ -17,14 +19,29 @@ void fftpas(std::span<std::complex<double>> data, std::span<std::complex<double>
     la *= factors[k + 1];
   }
   if (k == nfac) {
-    return;
+    return false;
   }
   fftrad(data, work, twiddles, inc, jump, lot, n, factors[k], la);
+  return true;
+}
 
+bool is_contiguous(std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n) {
+  return inc == 1 && (jump == n || lot == 1);
+}
+
+} // namespace detail
+
+void fftpas(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
+            std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
+            std::int64_t nfac, std::span<const std::complex<double>> twiddles,
+            std::span<const std::int64_t> factors) {
+  if (!detail::run_passes(data, work, inc, jump, lot, n, nfac, twiddles, factors)) {
+    return;
+  }
   // An odd number of passes leaves the result in work. Only the elements of
   // the sequences are copied back: with other strides, whatever lies between
   // them in data is not the transform's and stays as it is.
-  if (inc == 1 && (jump == n || lot == 1)) {
+  if (detail::is_contiguous(inc, jump, lot, n)) {
     std::copy_n(work.begin(), lot * n, data.begin());
     return;
   }

@@ -55,6 +55,27 @@ inline void butterfly(std::array<Cx, 5> &x) {
   x = {y0, a1 + ib1, a2 + ib2, a2 - ib2, a1 - ib1};
 }
 
+// The butterfly of radix P on x_r = in[r in_step], writing w^r y_r to
+// out[r out_step] (no twiddles in block 0).
+template <int P, bool Twiddled>
+inline void butterfly_at(const std::complex<double> *__restrict in, std::int64_t in_step,
+                         std::complex<double> *__restrict out, std::int64_t out_step,
+                         const std::array<Twiddle, P> &w) {
+  std::array<Cx, P> x;
+  for (int r = 0; r < P; ++r) {
+    x[r] = detail::load(in + r * in_step);
+  }
+  butterfly(x);
+  detail::store(out, x[0]);
+  for (int r = 1; r < P; ++r) {
+    if constexpr (Twiddled) {
+      detail::store(out + r * out_step, w[r] * x[r]);
+    } else {
+      detail::store(out + r * out_step, x[r]);
+    }
+  }
+}
+
 // One pass of radix P. Butterfly (b, l, t) reads
 //   x_r = source[(b la + l + r m) inc + t jump]
 // and writes
@@ -62,41 +83,32 @@ inline void butterfly(std::array<Cx, 5> &x) {
 // Unit is the layout inc = 1 with a single sequence, the one the generator
 // uses; it lets the compiler drop the stride arithmetic.
 template <int P, bool Unit> struct Pass {
-  const std::complex<double> *__restrict source;
-  std::complex<double> *__restrict destination;
+  const std::complex<double> *source;
+  std::complex<double> *destination;
   const std::complex<double> *twiddles;
   std::int64_t inc_;
-  std::int64_t jump;
+  std::int64_t jump_;
   std::int64_t lot_;
-  std::int64_t m;
-  std::int64_t la;
-
-  std::int64_t inc() const { return Unit ? 1 : inc_; }
-  std::int64_t lot() const { return Unit ? 1 : lot_; }
-
-  template <bool Twiddled>
-  void one(std::int64_t b, std::int64_t l, std::int64_t t, const std::array<Twiddle, P> &w) const {
-    const std::int64_t in = (b * la + l) * inc() + t * jump;
-    const std::int64_t out = (b * P * la + l) * inc() + t * jump;
-    const std::int64_t in_step = m * inc();
-    const std::int64_t out_step = la * inc();
-    std::array<Cx, P> x;
-    for (int r = 0; r < P; ++r) {
-      x[r] = detail::load(source + in + r * in_step);
-    }
-    butterfly(x);
-    detail::store(destination + out, x[0]);
-    for (int r = 1; r < P; ++r) {
-      detail::store(destination + out + r * out_step, Twiddled ? w[r] * x[r] : x[r]);
-    }
-  }
+  std::int64_t m_;
+  std::int64_t la_;
 
   // Iterations [begin, end) of a loop over blocks first_block.., whose
   // flattened index runs over t fastest, then l, then b.
   template <bool Twiddled>
   void run(std::int64_t first_block, std::int64_t begin, std::int64_t end) const {
-    const std::int64_t row = begin / lot();
-    std::int64_t t = begin - row * lot();
+    // Local copies: the stores of the butterflies cannot change them.
+    const std::complex<double> *const source_ = source;
+    std::complex<double> *const destination_ = destination;
+    const std::complex<double> *const twiddles_ = twiddles;
+    const std::int64_t inc = Unit ? 1 : inc_;
+    const std::int64_t lot = Unit ? 1 : lot_;
+    const std::int64_t jump = Unit ? 0 : jump_;
+    const std::int64_t la = la_;
+    const std::int64_t in_step = m_ * inc;
+    const std::int64_t out_step = la * inc;
+
+    const std::int64_t row = begin / lot;
+    std::int64_t t = begin - row * lot;
     std::int64_t b = first_block + row / la;
     std::int64_t l = row - (row / la) * la;
     std::int64_t left = end - begin;
@@ -104,16 +116,27 @@ template <int P, bool Unit> struct Pass {
     while (left > 0) {
       if constexpr (Twiddled) {
         for (int r = 1; r < P; ++r) {
-          w[r] = detail::load_twiddle(twiddles + r * b * la);
+          w[r] = detail::load_twiddle(twiddles_ + r * b * la);
         }
       }
-      for (; l < la && left > 0; ++l) {
-        const std::int64_t t_end = std::min(lot(), t + left);
-        left -= t_end - t;
-        for (; t < t_end; ++t) {
-          one<Twiddled>(b, l, t, w);
+      const std::complex<double> *const in = source_ + b * la * inc;
+      std::complex<double> *const out = destination_ + b * P * la * inc;
+      if (Unit) {
+        const std::int64_t l_end = std::min(la, l + left);
+        left -= l_end - l;
+        for (; l < l_end; ++l) {
+          butterfly_at<P, Twiddled>(in + l, in_step, out + l, out_step, w);
         }
-        t = 0;
+      } else {
+        for (; l < la && left > 0; ++l) {
+          const std::int64_t t_end = std::min(lot, t + left);
+          left -= t_end - t;
+          for (; t < t_end; ++t) {
+            butterfly_at<P, Twiddled>(in + l * inc + t * jump, in_step, out + l * inc + t * jump,
+                                      out_step, w);
+          }
+          t = 0;
+        }
       }
       l = 0;
       ++b;
@@ -121,8 +144,8 @@ template <int P, bool Unit> struct Pass {
   }
 
   void all() const {
-    const std::int64_t blocks = m / la;
-    const std::int64_t per_block = la * lot();
+    const std::int64_t blocks = m_ / la_;
+    const std::int64_t per_block = la_ * (Unit ? 1 : lot_);
     // Block 0 needs no twiddles.
     detail::parallel_loop(per_block, per_block * P, [this](std::int64_t begin, std::int64_t end) {
       run<false>(0, begin, end);

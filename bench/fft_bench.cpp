@@ -1,0 +1,110 @@
+// Time per transform of one sequence (inc = 1, jump = N, lot = 1) for the
+// lengths the generator meets, with the default number of threads, against
+// FFTW (FFTW_ESTIMATE and FFTW_MEASURE, one thread) when it is installed.
+// Also the cost of one fork and join, and the transform with every loop
+// forked, which together set the size below which a loop runs on the
+// calling thread.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <limits>
+#include <vector>
+
+#include "fft.h"
+#include "fft_internal.h"
+#include "units.h"
+
+#if defined(SSI_HAVE_FFTW)
+#include <fftw3.h>
+#endif
+
+namespace {
+
+const std::vector<std::int64_t> lengths = {1000, 1024, 2000, 4096, 4500, 5000};
+
+std::vector<std::complex<double>> input(std::int64_t n) {
+  std::vector<std::complex<double>> values(static_cast<std::size_t>(n));
+  for (std::size_t j = 0; j < values.size(); ++j) {
+    values[j] = {std::sin(0.37 * static_cast<double>(j)), std::cos(0.11 * static_cast<double>(j))};
+  }
+  return values;
+}
+
+void transform(benchmark::State &state, std::int64_t threshold) {
+  const std::int64_t n = state.range(0);
+  ssi::fft::FftTable table;
+  std::int64_t nfac = 0;
+  ssi::fft::inifft(n, table, nfac, 7);
+  ssi::reset_units();
+  std::vector<std::complex<double>> data = input(n);
+  std::vector<std::complex<double>> work(data.size());
+  // Norm-preserving, so repeated transforms neither overflow nor underflow.
+  const double scale = 1.0 / std::sqrt(static_cast<double>(n));
+  const std::int64_t saved = ssi::fft::detail::parallel_threshold;
+  if (threshold >= 0) {
+    ssi::fft::detail::parallel_threshold = threshold;
+  }
+  for (auto _ : state) {
+    ssi::fft::fftgen(data, 1, n, 1, n, nfac, table, work, scale, 7);
+    benchmark::DoNotOptimize(data.data());
+    benchmark::ClobberMemory();
+  }
+  ssi::fft::detail::parallel_threshold = saved;
+}
+
+void BM_fftgen(benchmark::State &state) { transform(state, -1); }
+void BM_fftgen_every_loop_forked(benchmark::State &state) { transform(state, 0); }
+void BM_fftgen_no_loop_forked(benchmark::State &state) {
+  transform(state, std::numeric_limits<std::int64_t>::max());
+}
+
+void BM_fork_join_empty_loop(benchmark::State &state) {
+  for (auto _ : state) {
+    ssi::fft::detail::run_parallel(1000,
+                                   ssi::fft::detail::LoopBody([](std::int64_t, std::int64_t) {}));
+  }
+}
+
+#if defined(SSI_HAVE_FFTW)
+void fftw(benchmark::State &state, unsigned flags) {
+  const std::int64_t n = state.range(0);
+  fftw_complex *data = fftw_alloc_complex(static_cast<std::size_t>(n));
+  // The positive sign of the exponent is FFTW's backward transform.
+  fftw_plan plan = fftw_plan_dft_1d(static_cast<int>(n), data, data, FFTW_BACKWARD, flags);
+  const std::vector<std::complex<double>> values = input(n);
+  for (std::int64_t j = 0; j < n; ++j) {
+    data[j][0] = values[static_cast<std::size_t>(j)].real();
+    data[j][1] = values[static_cast<std::size_t>(j)].imag();
+  }
+  for (auto _ : state) {
+    fftw_execute(plan);
+    benchmark::DoNotOptimize(data);
+    benchmark::ClobberMemory();
+  }
+  fftw_destroy_plan(plan);
+  fftw_free(data);
+}
+void BM_fftw_estimate(benchmark::State &state) { fftw(state, FFTW_ESTIMATE); }
+void BM_fftw_measure(benchmark::State &state) { fftw(state, FFTW_MEASURE); }
+#endif
+
+void with_lengths(benchmark::internal::Benchmark *b) {
+  for (const std::int64_t n : lengths) {
+    b->Arg(n);
+  }
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_fftgen)->Apply(with_lengths);
+BENCHMARK(BM_fftgen_no_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_fftgen_every_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_fork_join_empty_loop)->Unit(benchmark::kMicrosecond);
+#if defined(SSI_HAVE_FFTW)
+BENCHMARK(BM_fftw_estimate)->Apply(with_lengths);
+BENCHMARK(BM_fftw_measure)->Apply(with_lengths);
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();
