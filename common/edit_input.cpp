@@ -39,105 +39,252 @@ bool parse_integer(std::string_view field, std::int64_t &value) {
   return true;
 }
 
-bool parse_real(std::string_view field, int digits, int scale, double &value) {
-  // Collect the field in standard form: digits, then a decimal exponent.
-  char small[160];
-  std::string large;
-  char *text = small;
-  if (field.size() + 40 > sizeof small) {
-    large.resize(field.size() + 40);
-    text = large.data();
+namespace {
+
+inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+// Appends e<exponent> and converts the standard form once.
+[[gnu::always_inline]] inline bool convert(char *text, std::size_t length, bool negative, long mantissa_digits,
+             long decimal_exponent, double &value) {
+  text[length++] = 'e';
+  if (decimal_exponent < 0) {
+    text[length++] = '-';
   }
-  std::size_t length = 0;
-  std::size_t i = 0;
-  const std::size_t n = field.size();
-  auto skip_blanks = [&] {
-    while (i < n && field[i] == ' ') {
-      ++i;
+  // Written forward: the digits are read back at once by the conversion.
+  const long magnitude = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
+  if (magnitude < 10) {
+    text[length++] = static_cast<char>('0' + magnitude);
+  } else if (magnitude < 100) {
+    text[length++] = static_cast<char>('0' + magnitude / 10);
+    text[length++] = static_cast<char>('0' + magnitude % 10);
+  } else {
+    length = static_cast<std::size_t>(
+        std::to_chars(text + length, text + length + 24, magnitude).ptr - text);
+  }
+  double parsed = 0.0;
+  const auto result = std::from_chars(text, text + length, parsed);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too small underflows to zero; too large is no number we can hold.
+    if (decimal_exponent + mantissa_digits < 0) {
+      value = negative ? -0.0 : 0.0;
+      return true;
     }
-  };
-  skip_blanks();
+    return false;
+  }
+  if (result.ec != std::errc{}) {
+    return false;
+  }
+  value = parsed;
+  return true;
+}
+
+bool parse_real_general(std::string_view field, int digits, int scale, double &value);
+[[gnu::noinline]] bool parse_real_standard_form(const char *p, const char *end,
+                                                std::string_view field, int digits, int scale,
+                                                double &value);
+
+// Whether a number that the conversion took whole has a point or an
+// exponent letter. The usual places are looked at first: d.ddd and 0.ddd,
+// and the letter of a two-digit exponent.
+bool has_point(const char *begin, const char *end) {
+  if (end - begin >= 2 && (begin[1] == '.' || begin[0] == '.')) {
+    return true;
+  }
+  for (const char *p = begin; p < end; ++p) {
+    if (*p == '.') {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool has_exponent_letter(const char *begin, const char *end) {
+  if (end - begin >= 4 && (end[-4] == 'E' || end[-4] == 'e')) {
+    return true;
+  }
+  for (const char *p = begin; p < end; ++p) {
+    if (*p == 'E' || *p == 'e') {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+bool parse_real(std::string_view field, int digits, int scale, double &value) {
+  const char *p = field.data();
+  const char *const end = p + field.size();
+  while (p < end && *p == ' ') {
+    ++p;
+  }
+  // The field as the writers make it, [-]d.dddddE+xx up to its last column,
+  // is converted where it stands when its point leaves no implied decimals
+  // and its exponent leaves the scale factor out.
+  const char *q = p < end && *p == '+' ? p + 1 : p;
+  const char *r = q < end && *q == '-' ? q + 1 : q;
+  if (r < end && (is_digit(*r) || *r == '.')) [[likely]] {
+    double parsed = 0.0;
+    const auto result = std::from_chars(q, end, parsed);
+    if (result.ptr == end && result.ec == std::errc{} && (digits == 0 || has_point(r, end)) &&
+        (scale == 0 || has_exponent_letter(r, end))) [[likely]] {
+      value = parsed;
+      return true;
+    }
+  }
+  return parse_real_standard_form(p, end, field, digits, scale, value);
+}
+
+namespace {
+
+bool parse_real_standard_form(const char *p, const char *end, std::string_view field, int digits,
+                              int scale, double &value) {
+  // Otherwise the common shape, [sign]digits[.digits][E|D][sign]digits with
+  // nothing after it, is put in standard form in one pass; anything else
+  // takes the general road.
+  char text[64];
+  std::size_t length = 0;
   bool negative = false;
-  if (i < n && (field[i] == '+' || field[i] == '-')) {
-    negative = field[i] == '-';
-    ++i;
+  if (p < end && (*p == '-' || *p == '+')) {
+    negative = *p == '-';
+    ++p;
   }
   if (negative) {
     text[length++] = '-';
   }
-  const std::size_t first_digit = length;
-  bool point = false;
-  long after_point = 0;
-  for (; i < n; ++i) {
-    const char c = field[i];
-    if (c == ' ') {
-      continue;
-    }
-    if (c >= '0' && c <= '9') {
-      // Leading zeros carry no information and would only fill the buffer.
-      if (!(c == '0' && length == first_digit)) {
-        text[length++] = c;
-      }
-      if (point) {
-        ++after_point;
-      }
-      continue;
-    }
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    break;
+  constexpr std::size_t most = 40;
+  while (p < end && is_digit(*p) && length < most) {
+    text[length++] = *p++;
   }
-  // Count digits seen (zeros included) to know whether there was a mantissa.
-  bool any_digit = false;
-  for (std::size_t k = 0; k < i; ++k) {
-    if (field[k] >= '0' && field[k] <= '9') {
-      any_digit = true;
-      break;
+  long after_point = -1;
+  if (p < end && *p == '.') {
+    const char *fraction = ++p;
+    while (p < end && is_digit(*p) && length < most) {
+      text[length++] = *p++;
     }
+    after_point = p - fraction;
   }
-  bool has_exponent = false;
-  long exponent = 0;
-  if (i < n) {
-    char c = field[i];
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
-      ++i;
-      skip_blanks();
-      if (i >= n) {
-        return false; // an exponent letter without digits
+  const auto mantissa_digits = static_cast<long>(length - (negative ? 1 : 0));
+  if (mantissa_digits > 0 && length < most) {
+    long exponent = 0;
+    bool has_exponent = false;
+    if (p < end) {
+      const char c = *p;
+      if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        ++p;
+      } else if (c != '+' && c != '-') {
+        return parse_real_general(field, digits, scale, value);
       }
-      c = field[i];
-    }
-    if (c == '+' || c == '-' || (c >= '0' && c <= '9')) {
       bool exponent_negative = false;
-      if (c == '+' || c == '-') {
-        exponent_negative = c == '-';
-        ++i;
+      if (p < end && (*p == '+' || *p == '-')) {
+        exponent_negative = *p == '-';
+        ++p;
       }
-      bool exponent_digit = false;
-      for (; i < n; ++i) {
-        const char e = field[i];
-        if (e == ' ') {
-          continue;
-        }
-        if (e < '0' || e > '9') {
-          return false;
-        }
-        exponent_digit = true;
-        if (exponent < 100000) {
-          exponent = exponent * 10 + (e - '0');
-        }
+      const char *first = p;
+      while (p < end && is_digit(*p) && p - first < 6) {
+        exponent = exponent * 10 + (*p++ - '0');
       }
-      if (!exponent_digit) {
-        return false;
+      if (p == first || p != end) {
+        return parse_real_general(field, digits, scale, value);
       }
       has_exponent = true;
       if (exponent_negative) {
         exponent = -exponent;
       }
-    } else {
+    }
+    long decimal_exponent = exponent - (after_point >= 0 ? after_point : digits);
+    if (!has_exponent) {
+      decimal_exponent -= scale;
+    }
+    return convert(text, length, negative, mantissa_digits, decimal_exponent, value);
+  }
+  return parse_real_general(field, digits, scale, value);
+}
+
+bool parse_real_general(std::string_view field, int digits, int scale, double &value) {
+  // Collect the field in standard form, [-]digits then e<decimal exponent>,
+  // and convert it once.
+  char small[96];
+  std::string large;
+  char *text = small;
+  if (field.size() + 32 > sizeof small) {
+    large.resize(field.size() + 32);
+    text = large.data();
+  }
+  const char *p = field.data();
+  const char *const end = p + field.size();
+  while (p < end && *p == ' ') {
+    ++p;
+  }
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  std::size_t length = 0;
+  if (negative) {
+    text[length++] = '-';
+  }
+  const std::size_t first_digit = length;
+  bool any_digit = false;
+  bool point = false;
+  long after_point = 0;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (static_cast<unsigned char>(c - '0') <= 9) {
+      any_digit = true;
+      // Leading zeros carry nothing and would only fill the buffer.
+      if (c != '0' || length != first_digit) {
+        text[length++] = c;
+      }
+      after_point += point ? 1 : 0;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else if (c != ' ') {
+      break;
+    }
+  }
+  bool has_exponent = false;
+  long exponent = 0;
+  if (p < end) {
+    char c = *p;
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
+      ++p;
+      while (p < end && *p == ' ') {
+        ++p;
+      }
+      if (p >= end) {
+        return false; // an exponent letter without digits
+      }
+      c = *p;
+    }
+    bool exponent_negative = false;
+    if (c == '+' || c == '-') {
+      exponent_negative = c == '-';
+      ++p;
+    } else if (static_cast<unsigned char>(c - '0') > 9) {
       return false;
+    }
+    bool exponent_digit = false;
+    for (; p < end; ++p) {
+      const char e = *p;
+      if (e == ' ') {
+        continue;
+      }
+      if (static_cast<unsigned char>(e - '0') > 9) {
+        return false;
+      }
+      exponent_digit = true;
+      if (exponent < 100000) {
+        exponent = exponent * 10 + (e - '0');
+      }
+    }
+    if (!exponent_digit) {
+      return false;
+    }
+    has_exponent = true;
+    if (exponent_negative) {
+      exponent = -exponent;
     }
   }
   if (!any_digit) {
@@ -157,25 +304,10 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
   if (!has_exponent) {
     decimal_exponent -= scale;
   }
-  text[length++] = 'e';
-  const auto written = std::to_chars(text + length, text + length + 24, decimal_exponent);
-  length = static_cast<std::size_t>(written.ptr - text);
-  double parsed = 0.0;
-  const auto result = std::from_chars(text, text + length, parsed);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too small underflows to zero; too large is no number we can hold.
-    if (decimal_exponent + mantissa_digits < 0) {
-      value = negative ? -0.0 : 0.0;
-      return true;
-    }
-    return false;
-  }
-  if (result.ec != std::errc{}) {
-    return false;
-  }
-  value = parsed;
-  return true;
+  return convert(text, length, negative, mantissa_digits, decimal_exponent, value);
 }
+
+} // namespace
 
 bool parse_logical(std::string_view field, bool &value) {
   std::size_t i = 0;

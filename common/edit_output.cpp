@@ -11,6 +11,34 @@ namespace {
 
 void fill(char *out, int width, char c) { std::memset(out, c, static_cast<std::size_t>(width)); }
 
+// The blanks before a right-aligned field: a handful, written without a call.
+inline char *blanks(char *p, int n) {
+  while (n >= 8) {
+    std::memcpy(p, "        ", 8);
+    p += 8;
+    n -= 8;
+  }
+  if (n >= 4) {
+    std::memcpy(p, "    ", 4);
+    p += 4;
+    n -= 4;
+  }
+  switch (n) {
+  case 3:
+    *p++ = ' ';
+    [[fallthrough]];
+  case 2:
+    *p++ = ' ';
+    [[fallthrough]];
+  case 1:
+    *p++ = ' ';
+    break;
+  default:
+    break;
+  }
+  return p;
+}
+
 // Right-aligns the pieces built in `field` (length n) in w columns.
 void place(char *out, int width, const char *field, int n) {
   fill(out, width - n, ' ');
@@ -59,14 +87,13 @@ void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
     fill(out, width, '*');
     return;
   }
-  char *p = out;
-  std::memset(p, ' ', static_cast<std::size_t>(width - length));
-  p += width - length;
+  char *p = blanks(out, width - length);
   if (negative) {
     *p++ = '-';
   }
-  std::memset(p, '0', static_cast<std::size_t>(shown - n));
-  p += shown - n;
+  for (int i = n; i < shown; ++i) {
+    *p++ = '0';
+  }
   std::memcpy(p, digits, static_cast<std::size_t>(n));
 }
 
@@ -77,85 +104,90 @@ void edit_exponent(char *out, int width, int digits, int scale, double value) {
   }
   // Significant digits: d under no scale, d+1 with k > 0, d+k with k <= 0.
   const int significant = scale > 0 ? digits + 1 : digits + scale;
-  if (significant <= 0 || significant > 40 || (scale > 0 && scale > digits + 1)) {
+  if (significant <= 0 || significant > 40 || scale > digits + 1) {
     fill(out, width, '*');
     return;
   }
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
 
+  // The significant digits, correctly rounded from the exact binary value,
+  // and the exponent of the field.
   char buffer[64];
+  const char *mantissa = buffer;
   int exponent = 0;
-  const char *mantissa; // `significant` digits
-  char zeros[48];
   if (magnitude == 0.0) {
-    std::memset(zeros, '0', sizeof zeros);
-    mantissa = zeros;
+    std::memset(buffer, '0', static_cast<std::size_t>(significant));
   } else {
-    // d.ddd...e+XX: correctly rounded from the exact binary value.
+    // d.ddd...e+XX
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
                                       std::chars_format::scientific, significant - 1);
-    const char *e = result.ptr;
-    while (*--e != 'e') {
+    const char *e = result.ptr - 3;
+    while (*e != 'e') {
+      --e;
     }
     int decimal_exponent = 0;
-    std::from_chars(e + (e[1] == '+' ? 2 : 1), result.ptr, decimal_exponent);
+    for (const char *d = e + 2; d < result.ptr; ++d) {
+      decimal_exponent = decimal_exponent * 10 + (*d - '0');
+    }
+    if (e[1] == '-') {
+      decimal_exponent = -decimal_exponent;
+    }
     if (significant > 1) {
-      // Close the gap left by the point: digit, then the rest.
+      // Close the gap left by the point.
       buffer[1] = buffer[0];
       mantissa = buffer + 1;
-    } else {
-      mantissa = buffer;
     }
     exponent = decimal_exponent + 1 - scale;
-  }
-
-  char field[96];
-  int n = 0;
-  if (negative) {
-    field[n++] = '-';
-  }
-  const int zero_position = n;
-  if (scale <= 0) {
-    field[n++] = '0';
-    field[n++] = '.';
-    std::memset(field + n, '0', static_cast<std::size_t>(-scale));
-    n += -scale;
-    std::memcpy(field + n, mantissa, static_cast<std::size_t>(significant));
-    n += significant;
-  } else {
-    std::memcpy(field + n, mantissa, static_cast<std::size_t>(scale));
-    n += scale;
-    field[n++] = '.';
-    std::memcpy(field + n, mantissa + scale, static_cast<std::size_t>(significant - scale));
-    n += significant - scale;
   }
   const int magnitude_exponent = exponent < 0 ? -exponent : exponent;
   if (magnitude_exponent > 999) {
     fill(out, width, '*');
     return;
   }
-  if (magnitude_exponent <= 99) {
-    field[n++] = 'E';
-  }
-  field[n++] = exponent < 0 ? '-' : '+';
-  if (magnitude_exponent > 99) {
-    field[n++] = static_cast<char>('0' + magnitude_exponent / 100);
-  }
-  field[n++] = static_cast<char>('0' + magnitude_exponent / 10 % 10);
-  field[n++] = static_cast<char>('0' + magnitude_exponent % 10);
-
-  if (n > width && scale <= 0) {
+  // sign, mantissa with its point (d + 2 characters, the zero before the
+  // point included), exponent (E+xx, or +xxx without the E)
+  bool leading_zero = scale <= 0;
+  int length = (negative ? 1 : 0) + digits + 2 + 4;
+  if (length > width && leading_zero) {
     // The zero before the point is optional.
-    std::memmove(field + zero_position, field + zero_position + 1,
-                 static_cast<std::size_t>(n - zero_position - 1));
-    --n;
+    leading_zero = false;
+    --length;
   }
-  if (n > width) {
+  if (length > width) {
     fill(out, width, '*');
     return;
   }
-  place(out, width, field, n);
+  char *p = blanks(out, width - length);
+  if (negative) {
+    *p++ = '-';
+  }
+  if (scale <= 0) {
+    if (leading_zero) {
+      *p++ = '0';
+    }
+    *p++ = '.';
+    for (int i = 0; i < -scale; ++i) {
+      *p++ = '0';
+    }
+    std::memcpy(p, mantissa, static_cast<std::size_t>(significant));
+    p += significant;
+  } else {
+    std::memcpy(p, mantissa, static_cast<std::size_t>(scale));
+    p += scale;
+    *p++ = '.';
+    std::memcpy(p, mantissa + scale, static_cast<std::size_t>(significant - scale));
+    p += significant - scale;
+  }
+  if (magnitude_exponent <= 99) {
+    *p++ = 'E';
+    *p++ = exponent < 0 ? '-' : '+';
+  } else {
+    *p++ = exponent < 0 ? '-' : '+';
+    *p++ = static_cast<char>('0' + magnitude_exponent / 100);
+  }
+  *p++ = static_cast<char>('0' + magnitude_exponent / 10 % 10);
+  *p = static_cast<char>('0' + magnitude_exponent % 10);
 }
 
 void edit_fixed(char *out, int width, int digits, double value) {

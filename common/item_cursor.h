@@ -18,13 +18,13 @@ public:
   const OutItem &item() const { return items_[item_]; }
   std::int64_t integer() {
     const OutItem &it = items_[item_];
-    const std::int64_t value = it.ints != nullptr ? it.ints[element_] : it.int_value;
+    const std::int64_t value = it.array ? it.ints[element_] : it.int_value;
     advance();
     return value;
   }
   double real() {
     const OutItem &it = items_[item_];
-    const double value = it.reals != nullptr ? it.reals[element_] : it.real_values[element_];
+    const double value = it.array ? it.reals[element_] : it.real_values[element_];
     advance();
     return value;
   }
@@ -65,10 +65,10 @@ public:
   ItemKind kind() const { return items_[item_].kind; }
   void set_integer(std::int64_t value) {
     const InItem &it = items_[item_];
-    if (it.ints != nullptr) {
-      it.ints[element_] = value;
-    } else {
+    if (it.narrow) {
       it.narrow_ints[element_] = static_cast<int>(value);
+    } else {
+      it.ints[element_] = value;
     }
     advance();
   }

@@ -271,6 +271,87 @@ private:
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t most_plan_steps = 1024;
+
+// Unrolls the operations from `pc` to the end of the layout, keeping track
+// of the column and the scale factor. False when a column is not known in
+// advance or the steps are too many.
+bool unroll(const std::vector<LayoutOp> &ops, std::int32_t pc, int &scale,
+            std::vector<PlanStep> &steps) {
+  struct Level {
+    std::int32_t open;
+    std::int32_t left;
+  };
+  std::vector<Level> stack;
+  std::int32_t column = 0;
+  for (;;) {
+    if (steps.size() > most_plan_steps) {
+      return false;
+    }
+    const LayoutOp &op = ops[static_cast<std::size_t>(pc)];
+    switch (op.kind) {
+    case OpKind::text:
+      steps.push_back({.kind = PlanStep::Kind::text, .column = column,
+                       .text_begin = op.text_begin, .text_length = op.text_length});
+      column += static_cast<std::int32_t>(op.text_length);
+      break;
+    case OpKind::skip:
+      column += op.width;
+      break;
+    case OpKind::tab:
+      column = op.width - 1;
+      break;
+    case OpKind::slash:
+      steps.push_back({.kind = PlanStep::Kind::slash});
+      column = 0;
+      break;
+    case OpKind::colon:
+      steps.push_back({.kind = PlanStep::Kind::colon});
+      break;
+    case OpKind::blank_null:
+      break;
+    case OpKind::scale:
+      if (op.digits < -100 || op.digits > 100) {
+        return false;
+      }
+      scale = op.digits;
+      break;
+    case OpKind::data:
+      if (!op.has_width) {
+        return false;
+      }
+      for (std::int32_t r = 0; r < op.repeat; ++r) {
+        steps.push_back({.kind = PlanStep::Kind::data, .letter = op.letter, .has_min = op.has_min,
+                         .scale = static_cast<std::int8_t>(scale), .column = column,
+                         .width = op.width, .digits = op.digits, .min_digits = op.min_digits});
+        column += op.width;
+        if (steps.size() > most_plan_steps) {
+          return false;
+        }
+      }
+      break;
+    case OpKind::group_open:
+      stack.push_back({pc, op.repeat});
+      break;
+    case OpKind::group_close:
+      if (--stack.back().left > 0) {
+        pc = stack.back().open + 1;
+        continue;
+      }
+      stack.pop_back();
+      break;
+    case OpKind::end:
+      steps.push_back({.kind = PlanStep::Kind::end});
+      return true;
+    }
+    ++pc;
+  }
+}
+
+} // namespace
+
 Layout::Layout(std::string_view text) : text_(text) {
   LayoutCompiler(text_, texts_, ops_, reversion_).compile();
   bool any_data = false;
@@ -281,6 +362,33 @@ Layout::Layout(std::string_view text) : text_(text) {
   if (!any_data) {
     reversion_ = -1;
   }
+  build_plan();
+}
+
+void Layout::build_plan() {
+  std::vector<PlanStep> steps;
+  int scale = 0;
+  if (!unroll(ops_, 0, scale, steps)) {
+    return;
+  }
+  const std::size_t reversion_start = steps.size();
+  if (reversion_ >= 0) {
+    // The scale factor stays in force when the layout is taken up again; the
+    // plan holds only when a second reversion would start with the same one.
+    const int scale_at_reversion = scale;
+    if (!unroll(ops_, reversion_, scale, steps) || scale != scale_at_reversion) {
+      return;
+    }
+    bool data_after_reversion = false;
+    for (std::size_t i = reversion_start; i < steps.size(); ++i) {
+      data_after_reversion = data_after_reversion || steps[i].kind == PlanStep::Kind::data;
+    }
+    if (!data_after_reversion) {
+      return; // the walker reports values left over
+    }
+  }
+  plan_ = std::move(steps);
+  plan_reversion_ = reversion_start;
 }
 
 } // namespace ssi

@@ -37,6 +37,22 @@ struct LayoutOp {
   std::uint32_t text_length = 0;
 };
 
+// One step of a layout whose columns are all known in advance, with its
+// groups unrolled: what the walker would do, without the walking.
+struct PlanStep {
+  enum class Kind : std::uint8_t { text, data, slash, colon, end };
+  Kind kind;
+  char letter = 0;
+  bool has_min = false;
+  std::int8_t scale = 0;
+  std::int32_t column = 0; // 0-based
+  std::int32_t width = 0;
+  std::int32_t digits = 0;
+  std::int32_t min_digits = 0;
+  std::uint32_t text_begin = 0;
+  std::uint32_t text_length = 0;
+};
+
 class Layout {
 public:
   // Compiles the text; a malformed layout is a programming error, reported
@@ -49,12 +65,26 @@ public:
   std::string_view text_of(const LayoutOp &op) const {
     return std::string_view(texts_).substr(op.text_begin, op.text_length);
   }
+  std::string_view text_of(const PlanStep &step) const {
+    return std::string_view(texts_).substr(step.text_begin, step.text_length);
+  }
+
+  // The unrolled plan: steps from the start to the end of the layout, then
+  // (from plan_reversion()) the steps taken again when values remain. Empty
+  // when a column depends on a value (A without a width) or the layout
+  // unrolls to too many steps; the walker then runs the layout.
+  const std::vector<PlanStep> &plan() const { return plan_; }
+  std::size_t plan_reversion() const { return plan_reversion_; }
 
 private:
   std::string text_;
   std::string texts_; // quoted texts, quotes undoubled
   std::vector<LayoutOp> ops_;
   std::int32_t reversion_ = 0; // where the layout is taken up again when values remain
+  std::vector<PlanStep> plan_;
+  std::size_t plan_reversion_ = 0;
+
+  void build_plan();
 };
 
 } // namespace ssi

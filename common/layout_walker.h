@@ -104,7 +104,7 @@ private:
   const LayoutOp *ops_;
   std::int32_t pc_ = 0;
   std::int32_t data_left_ = 0;
-  std::array<Level, 16> stack_{};
+  std::array<Level, 16> stack_; // only the first depth_ entries are live
   std::uint32_t depth_ = 0;
   int scale_ = 0;
   bool found_data_ = false;

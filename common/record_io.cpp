@@ -15,12 +15,20 @@
 namespace ssi::detail {
 namespace {
 
-[[noreturn]] void mismatch(const Layout &layout, const LayoutOp &op) {
+[[noreturn]] void mismatch_letter(const Layout &layout, char letter) {
   std::string what = "value of the wrong type for descriptor ";
-  what += op.letter;
+  what += letter;
   what += " in layout ";
   what.append(layout.text());
   internal_error(what);
+}
+
+[[noreturn]] void mismatch(const Layout &layout, const LayoutOp &op) {
+  mismatch_letter(layout, op.letter);
+}
+
+[[noreturn]] void plan_mismatch(const Layout &layout, const PlanStep &step) {
+  mismatch_letter(layout, step.letter);
 }
 
 // ---- writing ----
@@ -97,7 +105,97 @@ void write_value(OutputContext &context, const Layout &layout, const LayoutOp &o
   }
 }
 
+// Writes one value with a descriptor of the unrolled plan, in its columns.
+void write_planned(OutBuffer &buffer, const Layout &layout, const PlanStep &step,
+                   OutCursor &values) {
+  const ItemKind kind = values.item().kind;
+  char *out = buffer.put(static_cast<std::size_t>(step.column), static_cast<std::size_t>(step.width));
+  switch (step.letter) {
+  case 'I':
+    if (kind != ItemKind::integer) {
+      plan_mismatch(layout, step);
+    }
+    edit_integer(out, step.width, step.has_min ? step.min_digits : 1, values.integer());
+    return;
+  case 'E':
+    if (kind != ItemKind::real) {
+      plan_mismatch(layout, step);
+    }
+    edit_exponent(out, step.width, step.digits, step.scale, values.real());
+    return;
+  case 'F':
+    if (kind != ItemKind::real) {
+      plan_mismatch(layout, step);
+    }
+    edit_fixed(out, step.width, step.digits, values.real());
+    return;
+  default: {
+    if (kind != ItemKind::chars) {
+      plan_mismatch(layout, step);
+    }
+    const std::string_view text = values.chars();
+    const auto width = static_cast<std::size_t>(step.width);
+    if (text.size() >= width) {
+      std::memcpy(out, text.data(), width);
+      return;
+    }
+    std::memset(out, ' ', width - text.size());
+    std::memcpy(out + (width - text.size()), text.data(), text.size());
+    return;
+  }
+  }
+}
+
+void run_write_plan(OutBuffer &buffer, const Layout &layout, std::span<const OutItem> items) {
+  const std::vector<PlanStep> &plan = layout.plan();
+  std::size_t next = 0;
+  buffer.begin_record();
+  OutCursor values(items);
+  auto put_text = [&](const PlanStep &step) {
+    const std::string_view text = layout.text_of(step);
+    std::memcpy(buffer.put(static_cast<std::size_t>(step.column), text.size()), text.data(),
+                text.size());
+  };
+  while (values.more()) {
+    const PlanStep &step = plan[next++];
+    switch (step.kind) {
+    case PlanStep::Kind::data:
+      write_planned(buffer, layout, step, values);
+      break;
+    case PlanStep::Kind::text:
+      put_text(step);
+      break;
+    case PlanStep::Kind::slash:
+      buffer.end_record();
+      break;
+    case PlanStep::Kind::colon:
+      break;
+    case PlanStep::Kind::end:
+      buffer.end_record();
+      next = layout.plan_reversion();
+      break;
+    }
+  }
+  // With the values written, text and slashes run on to the next data
+  // descriptor, a colon or the end.
+  for (;; ++next) {
+    const PlanStep &step = plan[next];
+    if (step.kind == PlanStep::Kind::text) {
+      put_text(step);
+    } else if (step.kind == PlanStep::Kind::slash) {
+      buffer.end_record();
+    } else {
+      break;
+    }
+  }
+  buffer.end_record();
+}
+
 void run_write(OutBuffer &buffer, const Layout &layout, std::span<const OutItem> items) {
+  if (!layout.plan().empty()) {
+    run_write_plan(buffer, layout, items);
+    return;
+  }
   OutputContext context(buffer);
   LayoutWalker walker(layout);
   OutCursor values(items);
@@ -151,6 +249,21 @@ void assign_chars(std::span<char> target, std::string_view text) {
   std::memset(target.data() + n, ' ', target.size() - n);
 }
 
+// Aw input: w columns into the variable; a field wider than the variable
+// gives its rightmost characters (blanks past the record's end).
+void assign_field(std::span<char> target, std::string_view field, std::size_t width) {
+  if (width <= target.size()) {
+    assign_chars(target, field);
+    return;
+  }
+  const std::size_t skip = width - target.size();
+  std::memset(target.data(), ' ', target.size());
+  if (field.size() > skip) {
+    const std::string_view tail = field.substr(skip);
+    std::memcpy(target.data(), tail.data(), tail.size());
+  }
+}
+
 bool read_value(InputContext &context, const Layout &layout, const LayoutOp &op, int scale,
                 InCursor &values) {
   const ItemKind kind = values.kind();
@@ -190,24 +303,106 @@ bool read_value(InputContext &context, const Layout &layout, const LayoutOp &op,
       return true;
     }
     const auto width = static_cast<std::size_t>(op.width);
-    const std::string_view field = context.field(width);
-    if (width <= target.size()) {
-      assign_chars(target, field);
-      return true;
-    }
-    // The rightmost characters of the w columns (blanks past the record's end).
-    const std::size_t skip = width - target.size();
-    std::memset(target.data(), ' ', target.size());
-    if (field.size() > skip) {
-      const std::string_view tail = field.substr(skip);
-      std::memcpy(target.data(), tail.data(), tail.size());
-    }
+    assign_field(target, context.field(width), width);
     return true;
   }
   }
 }
 
+// Reads one value with a descriptor of the unrolled plan from its columns.
+[[gnu::always_inline]] inline bool read_planned(std::string_view line, const Layout &layout, const PlanStep &step,
+                  InCursor &values) {
+  const auto column = static_cast<std::size_t>(step.column);
+  const std::string_view field =
+      column < line.size() ? line.substr(column, static_cast<std::size_t>(step.width))
+                           : std::string_view();
+  const ItemKind kind = values.kind();
+  switch (step.letter) {
+  case 'I': {
+    if (kind != ItemKind::integer) {
+      plan_mismatch(layout, step);
+    }
+    std::int64_t value = 0;
+    if (!parse_integer(field, value)) {
+      return false;
+    }
+    values.set_integer(value);
+    return true;
+  }
+  case 'E':
+  case 'F': {
+    if (kind != ItemKind::real) {
+      plan_mismatch(layout, step);
+    }
+    double value = 0.0;
+    if (!parse_real(field, step.digits, step.scale, value)) {
+      return false;
+    }
+    values.set_real(value);
+    return true;
+  }
+  default: {
+    if (kind != ItemKind::chars) {
+      plan_mismatch(layout, step);
+    }
+    const std::span<char> target = values.chars();
+    values.skip();
+    assign_field(target, field, static_cast<std::size_t>(step.width));
+    return true;
+  }
+  }
+}
+
+IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const InItem> items) {
+  std::string_view line;
+  auto next_record = [&] { return source.next_line(line); };
+  auto failure = [&] { return source.failed() ? IoStatus::error : IoStatus::end; };
+  if (!next_record()) {
+    return failure();
+  }
+  const std::vector<PlanStep> &plan = layout.plan();
+  std::size_t next = 0;
+  InCursor values(items);
+  while (values.more()) {
+    const PlanStep &step = plan[next++];
+    switch (step.kind) {
+    case PlanStep::Kind::data:
+      if (!read_planned(line, layout, step, values)) {
+        return IoStatus::error;
+      }
+      break;
+    case PlanStep::Kind::text:
+    case PlanStep::Kind::colon:
+      break;
+    case PlanStep::Kind::slash:
+      if (!next_record()) {
+        return failure();
+      }
+      break;
+    case PlanStep::Kind::end:
+      if (!next_record()) {
+        return failure();
+      }
+      next = layout.plan_reversion();
+      break;
+    }
+  }
+  for (;; ++next) {
+    const PlanStep::Kind kind = plan[next].kind;
+    if (kind == PlanStep::Kind::slash) {
+      if (!next_record()) {
+        return failure();
+      }
+    } else if (kind != PlanStep::Kind::text) {
+      return IoStatus::ok;
+    }
+  }
+}
+
 IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InItem> items) {
+  if (!layout.plan().empty()) {
+    return run_read_plan(source, layout, items);
+  }
   InputContext context(source);
   if (!context.start()) {
     return context.status();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -177,6 +178,9 @@ public:
   }
 
   Unit *find(int number) {
+    if (number >= 0 && number < fast_size) {
+      return fast_[number];
+    }
     const auto it = units_.find(number);
     return it == units_.end() ? nullptr : &it->second;
   }
@@ -188,6 +192,7 @@ public:
     Unit &unit = units_[number];
     unit.number = number;
     unit.name = "fort." + std::to_string(number);
+    remember(unit);
     return unit;
   }
 
@@ -202,6 +207,9 @@ public:
     }
     if (unit.own_fd && unit.fd >= 0) {
       ::close(unit.fd);
+    }
+    if (number >= 0 && number < fast_size) {
+      fast_[number] = nullptr;
     }
     units_.erase(it);
   }
@@ -242,8 +250,18 @@ private:
     unit.name = name;
     unit.fd = fd;
     unit.own_fd = false;
+    remember(unit);
   }
 
+  void remember(Unit &unit) {
+    if (unit.number >= 0 && unit.number < fast_size) {
+      fast_[unit.number] = &unit;
+    }
+  }
+
+  // Units 0 to 99, the ones the programs use, are found without a search.
+  static constexpr int fast_size = 100;
+  std::array<Unit *, fast_size> fast_{};
   std::map<int, Unit> units_;
 };
 
