@@ -352,7 +352,7 @@ bool unroll(const std::vector<LayoutOp> &ops, std::int32_t pc, int &scale,
 
 } // namespace
 
-Layout::Layout(std::string_view text) : text_(text) {
+Layout::Layout(std::string_view text, Unrolling unrolling) : text_(text) {
   LayoutCompiler(text_, texts_, ops_, reversion_).compile();
   bool any_data = false;
   for (const LayoutOp &op : ops_) {
@@ -362,7 +362,9 @@ Layout::Layout(std::string_view text) : text_(text) {
   if (!any_data) {
     reversion_ = -1;
   }
-  build_plan();
+  if (unrolling == Unrolling::allowed) {
+    build_plan();
+  }
 }
 
 void Layout::build_plan() {

@@ -53,11 +53,14 @@ struct PlanStep {
   std::uint32_t text_length = 0;
 };
 
+// Whether a layout may be run from its unrolled plan (tests run both ways).
+enum class Unrolling { allowed, never };
+
 class Layout {
 public:
   // Compiles the text; a malformed layout is a programming error, reported
   // with the text and the offset of the fault.
-  explicit Layout(std::string_view text);
+  explicit Layout(std::string_view text, Unrolling unrolling = Unrolling::allowed);
 
   const std::vector<LayoutOp> &ops() const { return ops_; }
   std::int32_t reversion() const { return reversion_; }

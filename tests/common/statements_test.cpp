@@ -16,42 +16,59 @@ using testing::file_text;
 using testing::formatted;
 using testing::write_file;
 
-TEST(WriteStatement, RecordsOfTheLayouts) {
-  static const Layout three{"(3e15.6)"};
-  EXPECT_EQ(formatted(three, 1.0, -2.5, 0.0), "   0.100000E+01  -0.250000E+01   0.000000E+00\n");
+// Each layout is run from its unrolled plan and by the walker: same records.
+class WriteStatement : public ::testing::TestWithParam<Unrolling> {
+protected:
+  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
+};
 
-  static const Layout six{"(6(1pe12.5))"};
+TEST_P(WriteStatement, RecordsOfTheLayouts) {
+  EXPECT_EQ(formatted(layout("(3e15.6)"), 1.0, -2.5, 0.0),
+            "   0.100000E+01  -0.250000E+01   0.000000E+00\n");
+
   const std::vector<double> seven{1, 2, 3, 4, 5, 6, 7};
-  EXPECT_EQ(formatted(six, seven), " 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00"
-                                   " 6.00000E+00\n 7.00000E+00\n");
+  EXPECT_EQ(formatted(layout("(6(1pe12.5))"), seven),
+            " 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00"
+            " 6.00000E+00\n 7.00000E+00\n");
 
-  static const Layout stars{"(T24,20(I2:' *'))"};
-  EXPECT_EQ(formatted(stars, 4, 2, 3), std::string(23, ' ') + " 4 * 2 * 3\n");
+  EXPECT_EQ(formatted(layout("(T24,20(I2:' *'))"), 4, 2, 3), std::string(23, ' ') + " 4 * 2 * 3\n");
 
-  static const Layout fin{"((I5,3E15.6),/,'FIN')"};
-  EXPECT_EQ(formatted(fin, 3, 1.0, 2.0, 3.0),
+  EXPECT_EQ(formatted(layout("((I5,3E15.6),/,'FIN')"), 3, 1.0, 2.0, 3.0),
             "    3   0.100000E+01   0.200000E+01   0.300000E+01\nFIN\n");
 
-  static const Layout empty_lines{"(//)"};
-  EXPECT_EQ(formatted(empty_lines), "\n\n\n");
+  EXPECT_EQ(formatted(layout("(//)")), "\n\n\n");
 
-  static const Layout frequencies{"('FREQUENCE ',I8,/,(6f12.5))"};
-  const std::vector<double> seven_f{1, 2, 3, 4, 5, 6, 7};
-  EXPECT_EQ(formatted(frequencies, 7, seven_f),
+  EXPECT_EQ(formatted(layout("('FREQUENCE ',I8,/,(6f12.5))"), 7, seven),
             "FREQUENCE        7\n     1.00000     2.00000     3.00000     4.00000     5.00000"
             "     6.00000\n     7.00000\n");
 
   // A layout whose last top-level group is not at its start.
-  static const Layout subdomain{"( '* Definition du sous-domaine ',i4,/, "
-                                "'*----------------------------',/, '*',/, 'SDOMAINE ',i4,' "
-                                "GROUPE ',(10i4) )"};
   const std::vector<std::int64_t> groups{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  EXPECT_EQ(formatted(subdomain, 1, 1, groups),
+  EXPECT_EQ(formatted(layout("( '* Definition du sous-domaine ',i4,/, "
+                             "'*----------------------------',/, '*',/, 'SDOMAINE ',i4,' "
+                             "GROUPE ',(10i4) )"),
+                      1, 1, groups),
             "* Definition du sous-domaine    1\n*----------------------------\n*\n"
             "SDOMAINE    1 GROUPE    1   2   3   4   5   6   7   8   9  10\n  11\n");
+
+  // The scale factor stays in force across reversion.
+  const std::vector<double> three{1.5, 2.5, 3.5};
+  EXPECT_EQ(formatted(layout("(i6,/,6(1pe12.5))"), 3, three),
+            "     3\n 1.50000E+00 2.50000E+00 3.50000E+00\n");
+  EXPECT_EQ(formatted(layout("(1pe12.5,e12.5)"), three),
+            " 1.50000E+00 2.50000E+00\n 3.50000E+00\n");
+
+  // Text, X and T place fields; A with a width; a trailing X writes nothing.
+  EXPECT_EQ(formatted(layout("(8i5,5X,'GR',I5)"), std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}, 3),
+            "    1    2    3    4    5    6    7    8     GR    3\n");
+  EXPECT_EQ(formatted(layout("(a4,'|',a4,'|',2X)"), "ab", "abcdef"), "  ab|abcd|\n");
+  EXPECT_EQ(formatted(layout("('abcdef',T3,'X')")), "abXdef\n");
 }
 
-TEST(WriteStatement, FactorReport) {
+INSTANTIATE_TEST_SUITE_P(PlanAndWalker, WriteStatement,
+                         ::testing::Values(Unrolling::allowed, Unrolling::never));
+
+TEST(WriteStatements, FactorReport) {
   static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      "
                              "T10,'NT =',I5,' =',(T24,20(I2:' *')))"};
   const std::vector<std::int64_t> factors{5, 5, 5, 4, 2};
@@ -69,7 +86,7 @@ TEST(WriteStatement, FactorReport) {
   EXPECT_EQ(formatted(report, 3, many), expected);
 }
 
-TEST(WriteStatement, CharacterValuesAndPositions) {
+TEST(WriteStatements, CharacterValuesAndPositions) {
   static const Layout whole{"(a,'|')"};
   EXPECT_EQ(formatted(whole, FixedString<6>("ab")), "ab    |\n");
   static const Layout narrow{"(a4,'|',a4,'|')"};
@@ -118,23 +135,24 @@ TEST(InMemoryRecord, NumbersAndConversions) {
   EXPECT_EQ(try_read_from(FixedString<20>("1.5").view(), to_integer, i), IoStatus::error);
 }
 
-class ReadStatement : public ::testing::Test {
+// Read statements, also run from the unrolled plan and by the walker.
+class ReadStatement : public ::testing::TestWithParam<Unrolling> {
 protected:
   static constexpr int unit = 92;
-  void SetUp() override {}
   void TearDown() override { close_unit(unit); }
+  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
   void input(const std::string &text) {
     write_file("scratch_in.txt", text);
     open_unit(unit, "scratch_in.txt", OpenFor::reading);
   }
 };
 
-TEST_F(ReadStatement, SixPerLineWithScaleFactor) {
+TEST_P(ReadStatement, SixPerLineWithScaleFactor) {
   // Eight values take two lines; the next read starts on a new line.
   input("  1.00000E+00  2.00000E+00  3.00000E+00  4.00000E+00  5.00000E+00  6.00000E+00 ignored\n"
         "          1.5  8.00000E+00 rest\n"
         "  9.00000E+00\n");
-  static const Layout six{"(6(1X,1pe12.5))"};
+  const Layout six = layout("(6(1X,1pe12.5))");
   std::vector<double> values(8);
   ASSERT_EQ(try_read(unit, six, values), IoStatus::ok);
   EXPECT_EQ(values, (std::vector<double>{1, 2, 3, 4, 5, 6, 0.15, 8}));
@@ -144,14 +162,14 @@ TEST_F(ReadStatement, SixPerLineWithScaleFactor) {
   EXPECT_EQ(try_read(unit, six, next), IoStatus::end);
 }
 
-TEST_F(ReadStatement, ResultBlocks) {
+TEST_P(ReadStatement, ResultBlocks) {
   // Two header lines, then one line per axis value; a blank fourth field is zero.
   input("header one\nheader two\n"
         "   0.100000E+01   0.200000E+01   0.300000E+01   0.400000E+01\n"
         "   0.200000E+01   0.500000E+01  -0.600000E+01\n"
         "   0.300000E+01   0.700000E+01   0.800000E+01   0.900000E+01 extra\n"
         "next block\n");
-  static const Layout block{"(//,(4e15.6))"};
+  const Layout block = layout("(//,(4e15.6))");
   std::vector<double> axis(3), discarded(3);
   std::vector<std::complex<double>> values(3);
   ASSERT_EQ(try_read(unit, block, axis[0], values[0], discarded[0], axis[1], values[1],
@@ -167,17 +185,17 @@ TEST_F(ReadStatement, ResultBlocks) {
 
   // A time block ignores what lies past column 30.
   input("h\nh\n   0.100000E+01   0.200000E+01XXXXXXXX\n");
-  static const Layout time_block{"(//,(2e15.6))"};
+  const Layout time_block = layout("(//,(2e15.6))");
   double t = 0, v = 0;
   ASSERT_EQ(try_read(unit, time_block, t, v), IoStatus::ok);
   EXPECT_EQ(t, 1.0);
   EXPECT_EQ(v, 2.0);
 }
 
-TEST_F(ReadStatement, CharacterFields) {
+TEST_P(ReadStatement, CharacterFields) {
   input("abcdefgh\nab\nabcdefgh\n");
   static const Layout whole{"(A)"};
-  static const Layout wide{"(A6)"};
+  const Layout wide = layout("(A6)");
   FixedString<4> four;
   ASSERT_EQ(try_read(unit, whole, four), IoStatus::ok);
   EXPECT_EQ(four.view(), "abcd");
@@ -189,9 +207,9 @@ TEST_F(ReadStatement, CharacterFields) {
   EXPECT_EQ(four.view(), "cdef");
 }
 
-TEST_F(ReadStatement, OutcomesAndTheDiagnostic) {
+TEST_P(ReadStatement, OutcomesAndTheDiagnostic) {
   input("   12\n  1x3\n");
-  static const Layout integer{"(I5)"};
+  const Layout integer = layout("(I5)");
   std::int64_t value = 0;
   EXPECT_EQ(try_read(unit, integer, value), IoStatus::ok);
   EXPECT_EQ(try_read(unit, integer, value), IoStatus::error);
@@ -212,7 +230,7 @@ TEST_F(ReadStatement, OutcomesAndTheDiagnostic) {
   EXPECT_NE(message.find("scratch_in.txt"), std::string::npos) << message;
 }
 
-TEST_F(ReadStatement, MissingFileReadsAsEmptyAndIsNotCreated) {
+TEST_P(ReadStatement, MissingFileReadsAsEmptyAndIsNotCreated) {
   std::remove("no_such_file.txt");
   open_unit(unit, "no_such_file.txt", OpenFor::reading);
   static const Layout whole{"(a)"};
@@ -221,6 +239,9 @@ TEST_F(ReadStatement, MissingFileReadsAsEmptyAndIsNotCreated) {
   close_unit(unit);
   EXPECT_EQ(std::fopen("no_such_file.txt", "r"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlanAndWalker, ReadStatement,
+                         ::testing::Values(Unrolling::allowed, Unrolling::never));
 
 } // namespace
 } // namespace ssi
