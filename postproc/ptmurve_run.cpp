@@ -24,13 +24,13 @@ namespace {
 
 // Limits of the tables. The tables themselves are sized from what each load
 // needs; these are only checked.
-constexpr std::int64_t mtench = 4'000'000;              // modal part of a frequency or time table
+constexpr std::int64_t mtench = 4'000'000; // modal part of a frequency or time table
 constexpr std::int64_t response_complex_capacity = 4'000'000; // per response table
 constexpr std::int64_t response_real_capacity = 8'000'000;    // the same storage holding reals
-constexpr std::int64_t force_capacity = 4'000'000;       // complex values of the force table
+constexpr std::int64_t force_capacity = 4'000'000;            // complex values of the force table
 constexpr std::int64_t axis_capacity = 5001;
-constexpr std::int64_t highest_number = 99;              // two digits in the file names
-constexpr std::size_t output_base_limit = 77;            // room left for the dot and two digits
+constexpr std::int64_t highest_number = 99;   // two digits in the file names
+constexpr std::size_t output_base_limit = 77; // room left for the dot and two digits
 
 constexpr int handover_unit = 14;
 constexpr std::array<int, 3> modal_units{11, 12, 13};
@@ -121,8 +121,7 @@ struct LoadRun {
   }
 
   std::int64_t section_count() const {
-    return group.load_structure_count + group.load_soil_point_count +
-           group.load_fluid_point_count;
+    return group.load_structure_count + group.load_soil_point_count + group.load_fluid_point_count;
   }
   std::int64_t force_column_capacity() const {
     return 3 * group.load_soil_point_count + group.load_structure_count +
@@ -256,8 +255,8 @@ struct LoadRun {
     const std::size_t size = force_block();
     const std::span<Complex> work = std::span<Complex>(tables.work).subspan(block * size, size);
     rdspb(force_unit, header.force_frequency_count, header.modal_dof_count,
-          header.force_frequency_count, header.modal_dof_count, 1, force_results,
-          tables.force_axis, work);
+          header.force_frequency_count, header.modal_dof_count, 1, force_results, tables.force_axis,
+          work);
     adsp(header.force_frequency_count, header.modal_dof_count,
          std::span<Complex>(tables.force).subspan(column * size, size), work);
   }
@@ -486,8 +485,7 @@ void run_ptmurve() {
       continue;
     }
     // ".NN" over the first blank of the output base name.
-    write_to(std::span<char>(output_base.data() + output_base_length, 3), load_suffix,
-             load_number);
+    write_to(std::span<char>(output_base.data() + output_base_length, 3), load_suffix, load_number);
     const std::string output_name(output_base.view().substr(0, output_base_length + 3));
     if (header.load_postprocessing) {
       write_response_file(load, output_name);

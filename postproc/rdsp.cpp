@@ -40,9 +40,9 @@ void read_block(int unit, std::size_t nf, const Layout &layout, std::span<double
 }
 
 template <std::size_t per_line, class Value>
-void read_blocks(int unit, std::int64_t ld, std::int64_t nrows, std::int64_t nf,
-                 std::int64_t nrec, std::int64_t nblk, const Layout &layout,
-                 std::span<double> axis, std::span<Value> table) {
+void read_blocks(int unit, std::int64_t ld, std::int64_t nrows, std::int64_t nf, std::int64_t nrec,
+                 std::int64_t nblk, const Layout &layout, std::span<double> axis,
+                 std::span<Value> table) {
   const std::size_t n = count_of(nf);
   const std::size_t records = count_of(nrec);
   const std::size_t blocks = count_of(nblk);

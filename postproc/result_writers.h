@@ -23,12 +23,10 @@ void wrspi(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std
 
 // At each axis value, rows first_a..last_a and then, when last_b >= first_b,
 // rows first_b..last_b.
-void wrspr2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr,
-            std::int64_t first_a, std::int64_t last_a, std::int64_t first_b, std::int64_t last_b,
-            int unit);
-void wrspi2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr,
-            std::int64_t first_a, std::int64_t last_a, std::int64_t first_b, std::int64_t last_b,
-            int unit);
+void wrspr2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std::int64_t first_a,
+            std::int64_t last_a, std::int64_t first_b, std::int64_t last_b, int unit);
+void wrspi2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std::int64_t first_a,
+            std::int64_t last_a, std::int64_t first_b, std::int64_t last_b, int unit);
 
 // The same for the real tables of a time load.
 void wrsg(std::span<const double> table, std::int64_t nt, std::int64_t nr, std::int64_t first,

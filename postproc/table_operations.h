@@ -14,8 +14,7 @@ using Complex = std::complex<double>;
 // target(k, j) += source(k, j) for k = 1..n, j = 1..m.
 void adsp(std::int64_t n, std::int64_t m, std::span<Complex> target,
           std::span<const Complex> source);
-void adsg(std::int64_t n, std::int64_t m, std::span<double> target,
-          std::span<const double> source);
+void adsg(std::int64_t n, std::int64_t m, std::span<double> target, std::span<const double> source);
 
 // target(k, j) += direction(c) * source(k, j, c), component 1 first, then 2,
 // then 3 (nc of them); the source's blocks follow each other every n * m values.

@@ -69,18 +69,15 @@ void wrspi(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std
   write_rows(table, nf, nr, rows(first, last, nr), RowRange{}, imaginary_part, unit);
 }
 
-void wrspr2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr,
-            std::int64_t first_a, std::int64_t last_a, std::int64_t first_b, std::int64_t last_b,
-            int unit) {
-  write_rows(table, nf, nr, rows(first_a, last_a, nr), rows(first_b, last_b, nr), real_part,
-             unit);
+void wrspr2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std::int64_t first_a,
+            std::int64_t last_a, std::int64_t first_b, std::int64_t last_b, int unit) {
+  write_rows(table, nf, nr, rows(first_a, last_a, nr), rows(first_b, last_b, nr), real_part, unit);
 }
 
-void wrspi2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr,
-            std::int64_t first_a, std::int64_t last_a, std::int64_t first_b, std::int64_t last_b,
-            int unit) {
-  write_rows(table, nf, nr, rows(first_a, last_a, nr), rows(first_b, last_b, nr),
-             imaginary_part, unit);
+void wrspi2(std::span<const Complex> table, std::int64_t nf, std::int64_t nr, std::int64_t first_a,
+            std::int64_t last_a, std::int64_t first_b, std::int64_t last_b, int unit) {
+  write_rows(table, nf, nr, rows(first_a, last_a, nr), rows(first_b, last_b, nr), imaginary_part,
+             unit);
 }
 
 void wrsg(std::span<const double> table, std::int64_t nt, std::int64_t nr, std::int64_t first,

@@ -18,8 +18,9 @@ TEST(TableOperations, CbspAddsComponentBlocksWeightedByTheDirection) {
   };
   const Case cases[] = {
       {{0.0, 0.0, 1.0}, {{101, 201}, {301, 401}}},
-      {{0.6, 0.0, 0.8}, {{1 + 0.6 * 1 + 0.8 * 100, 1 + 0.6 * 2 + 0.8 * 200},
-                         {1 + 0.6 * 3 + 0.8 * 300, 1 + 0.6 * 4 + 0.8 * 400}}},
+      {{0.6, 0.0, 0.8},
+       {{1 + 0.6 * 1 + 0.8 * 100, 1 + 0.6 * 2 + 0.8 * 200},
+        {1 + 0.6 * 3 + 0.8 * 300, 1 + 0.6 * 4 + 0.8 * 400}}},
   };
   for (const Case &c : cases) {
     std::vector<Complex> target(2, Complex(1, 1));

@@ -66,7 +66,8 @@ TEST(Writers, ResponseRowsRunAxisValueAfterAxisValue) {
        "-7.00000E+00\n"},
       {"time rows a then b", [&] { wrsg2(seven, 1, 7, 1, 2, 6, 7, unit); },
        " 1.50000E+00 2.00000E+00 6.00000E+00-7.00000E+00\n"},
-      {"axis header", [&] { write_axis_header(axis, 2, unit); }, "     2\n 5.00000E-01 1.00000E+00\n"},
+      {"axis header", [&] { write_axis_header(axis, 2, unit); },
+       "     2\n 5.00000E-01 1.00000E+00\n"},
       {"empty axis header", [&] { write_axis_header(axis, 0, unit); }, "     0\n\n"},
   };
   for (const Case &c : cases) {
