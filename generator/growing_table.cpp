@@ -27,6 +27,13 @@ void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes) {
     throw std::bad_alloc();
   }
   reserved = wanted;
+  // A large table is filled front to back: huge pages make its first touch
+  // one fault per 2 MB instead of one per 4 KB (at most one partly filled
+  // huge page per table becomes resident beyond what the input fills).
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  if (wanted >= 4 * huge_page) {
+    ::madvise(grown, wanted, MADV_HUGEPAGE);
+  }
   return grown;
 }
 
