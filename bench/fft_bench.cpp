@@ -6,6 +6,7 @@
 // calling thread.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -31,13 +32,14 @@ std::vector<std::complex<double>> input(std::int64_t n) {
   return values;
 }
 
-void transform(benchmark::State &state, std::int64_t threshold) {
+// lot sequences of n values one after another (inc = 1, jump = n).
+void transform(benchmark::State &state, std::int64_t threshold, std::int64_t lot = 1) {
   const std::int64_t n = state.range(0);
   ssi::fft::FftTable table;
   std::int64_t nfac = 0;
   ssi::fft::inifft(n, table, nfac, 7);
   ssi::reset_units();
-  std::vector<std::complex<double>> data = input(n);
+  std::vector<std::complex<double>> data = input(n * lot);
   std::vector<std::complex<double>> work(data.size());
   // Norm-preserving, so repeated transforms neither overflow nor underflow.
   const double scale = 1.0 / std::sqrt(static_cast<double>(n));
@@ -46,18 +48,23 @@ void transform(benchmark::State &state, std::int64_t threshold) {
     ssi::fft::detail::parallel_threshold = threshold;
   }
   for (auto _ : state) {
-    ssi::fft::fftgen(data, 1, n, 1, n, nfac, table, work, scale, 7);
+    ssi::fft::fftgen(data, lot, n, 1, n, nfac, table, work, scale, 7);
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
   ssi::fft::detail::parallel_threshold = saved;
 }
 
+constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
 void BM_fftgen(benchmark::State &state) { transform(state, -1); }
 void BM_fftgen_every_loop_forked(benchmark::State &state) { transform(state, 0); }
-void BM_fftgen_no_loop_forked(benchmark::State &state) {
-  transform(state, std::numeric_limits<std::int64_t>::max());
-}
+void BM_fftgen_no_loop_forked(benchmark::State &state) { transform(state, never); }
+
+// 32 sequences: the loops of the later passes and the scaling write 32 n
+// values each and so cross the threshold.
+void BM_fftgen_lot32(benchmark::State &state) { transform(state, -1, 32); }
+void BM_fftgen_lot32_no_loop_forked(benchmark::State &state) { transform(state, never, 32); }
 
 void BM_fork_join_empty_loop(benchmark::State &state) {
   for (auto _ : state) {
@@ -89,17 +96,35 @@ void BM_fftw_estimate(benchmark::State &state) { fftw(state, FFTW_ESTIMATE); }
 void BM_fftw_measure(benchmark::State &state) { fftw(state, FFTW_MEASURE); }
 #endif
 
+// On a shared machine the fastest of several repetitions
+// (--benchmark_repetitions) is the figure least disturbed by other work.
+double fastest(const std::vector<double> &times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 void with_lengths(benchmark::internal::Benchmark *b) {
   for (const std::int64_t n : lengths) {
     b->Arg(n);
   }
-  b->Unit(benchmark::kMicrosecond);
+  b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 }
 
 BENCHMARK(BM_fftgen)->Apply(with_lengths);
 BENCHMARK(BM_fftgen_no_loop_forked)->Apply(with_lengths);
 BENCHMARK(BM_fftgen_every_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fork_join_empty_loop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_fftgen_lot32)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_fftgen_lot32_no_loop_forked)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
+BENCHMARK(BM_fork_join_empty_loop)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 #if defined(SSI_HAVE_FFTW)
 BENCHMARK(BM_fftw_estimate)->Apply(with_lengths);
 BENCHMARK(BM_fftw_measure)->Apply(with_lengths);

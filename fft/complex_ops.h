@@ -4,6 +4,7 @@
 // parts and flips a sign, and x - y is x + (-y), so no rounding changes.
 #pragma once
 
+#include <array>
 #include <complex>
 
 #if defined(__SSE2__)
@@ -45,9 +46,8 @@ struct Twiddle {
   __m128d cos_pair;
   __m128d sin_pair;
 };
-inline Twiddle load_twiddle(const std::complex<double> *p) {
-  const __m128d w = _mm_loadu_pd(reinterpret_cast<const double *>(p));
-  return {_mm_unpacklo_pd(w, w), _mm_xor_pd(_mm_unpackhi_pd(w, w), negate_real_lane())};
+inline Twiddle load_twiddle(const std::array<double, 4> *p) {
+  return {_mm_loadu_pd(p->data()), _mm_loadu_pd(p->data() + 2)};
 }
 inline Cx operator*(const Twiddle &w, Cx a) {
   return {
@@ -91,7 +91,7 @@ struct Twiddle {
   double c;
   double s;
 };
-inline Twiddle load_twiddle(const std::complex<double> *p) { return {p->real(), p->imag()}; }
+inline Twiddle load_twiddle(const std::array<double, 4> *p) { return {(*p)[0], (*p)[3]}; }
 inline Cx operator*(const Twiddle &w, Cx a) {
   return {w.c * a.re - w.s * a.im, w.s * a.re + w.c * a.im};
 }

@@ -25,6 +25,9 @@ struct FftTable {
   std::array<std::int64_t, maxfac> factors{};
   // Twiddle k is (cos(k d), sin(k d)) with d = 6.28318530717958 / N.
   std::vector<std::complex<double>> twiddles;
+  // Twiddle k again as (c, c, -s, s), the form in which the passes multiply
+  // by it: the same values, copied and negated, so no rounding is involved.
+  std::vector<std::array<double, 4>> twiddle_pairs;
 };
 
 // Factorises n (every 5, then every 4, then every 3, then at most one 2) and,
@@ -46,18 +49,17 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
             std::int64_t inc, std::int64_t jump, std::int64_t nfac, const FftTable &table,
             std::span<std::complex<double>> work, double scale, int report_unit);
 
-// Runs the nfac passes, alternating between data and work; the result ends in data.
+// Runs the nfac passes with the factors and twiddles of the table,
+// alternating between data and work; the result ends in data.
 void fftpas(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
             std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-            std::int64_t nfac, std::span<const std::complex<double>> twiddles,
-            std::span<const std::int64_t> factors);
+            std::int64_t nfac, const FftTable &table);
 
 // One pass of radix p (2, 3, 4 or 5) from source to destination, which must
 // not overlap; la is the product of the factors of the passes already done.
 void fftrad(std::span<const std::complex<double>> source,
-            std::span<std::complex<double>> destination,
-            std::span<const std::complex<double>> twiddles, std::int64_t inc, std::int64_t jump,
-            std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la);
+            std::span<std::complex<double>> destination, const FftTable &table, std::int64_t inc,
+            std::int64_t jump, std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la);
 
 // The process-wide back-end selector. The values 2, 5, 7, 10, 11 and 12 name
 // external transform packages that this version does not provide; every other

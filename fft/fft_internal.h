@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fft.h"
+
 namespace ssi::fft::detail {
 
 bool is_external_backend(std::int64_t selector);
@@ -20,8 +22,7 @@ void report_factors(int unit, std::int64_t n, std::int64_t nfac,
 // passes left the result in work.
 bool run_passes(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
                 std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-                std::int64_t nfac, std::span<const std::complex<double>> twiddles,
-                std::span<const std::int64_t> factors);
+                std::int64_t nfac, const FftTable &table);
 
 // The lot sequences fill the first lot * n elements one after another.
 bool is_contiguous(std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n);

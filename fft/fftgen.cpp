@@ -12,7 +12,8 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
   // built-in passes are the only road here. Every check comes before the
   // first parallel loop, which cannot fail.
   SSI_CHECK(n >= 2 && lot >= 1 && inc >= 1 && jump >= 0, "fftgen: bad length or strides");
-  SSI_CHECK(nfac >= 1 && nfac <= maxfac && static_cast<std::int64_t>(table.twiddles.size()) == n,
+  SSI_CHECK(nfac >= 1 && nfac <= maxfac && static_cast<std::int64_t>(table.twiddles.size()) == n &&
+                table.twiddle_pairs.size() == table.twiddles.size(),
             "fftgen: table not built for this length");
   const std::int64_t extent = (n - 1) * inc + (lot - 1) * jump + 1;
   SSI_CHECK(static_cast<std::int64_t>(data.size()) >= extent &&
@@ -22,9 +23,7 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
   // The passes as fftpas runs them, except that after an odd number of them
   // the scaling reads the result from work and writes it into data, which
   // does the copy back on the way.
-  const bool in_work = detail::run_passes(
-      data, work, inc, jump, lot, n, nfac, table.twiddles,
-      std::span<const std::int64_t>(table.factors).first(static_cast<std::size_t>(nfac)));
+  const bool in_work = detail::run_passes(data, work, inc, jump, lot, n, nfac, table);
 
   // Multiply by (scale, 0); the flattened index runs over t fastest, then j.
   const std::complex<double> *const from = in_work ? work.data() : data.data();

@@ -8,20 +8,20 @@ namespace detail {
 
 bool run_passes(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
                 std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-                std::int64_t nfac, std::span<const std::complex<double>> twiddles,
-                std::span<const std::int64_t> factors) {
+                std::int64_t nfac, const FftTable &table) {
+  const auto &factors = table.factors;
   std::int64_t la = 1;
   std::int64_t k = 0;
   for (; k + 1 < nfac; k += 2) {
-    fftrad(data, work, twiddles, inc, jump, lot, n, factors[k], la);
+    fftrad(data, work, table, inc, jump, lot, n, factors[k], la);
     la *= factors[k];
-    fftrad(work, data, twiddles, inc, jump, lot, n, factors[k + 1], la);
+    fftrad(work, data, table, inc, jump, lot, n, factors[k + 1], la);
     la *= factors[k + 1];
   }
   if (k == nfac) {
     return false;
   }
-  fftrad(data, work, twiddles, inc, jump, lot, n, factors[k], la);
+  fftrad(data, work, table, inc, jump, lot, n, factors[k], la);
   return true;
 }
 
@@ -33,9 +33,8 @@ bool is_contiguous(std::int64_t inc, std::int64_t jump, std::int64_t lot, std::i
 
 void fftpas(std::span<std::complex<double>> data, std::span<std::complex<double>> work,
             std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-            std::int64_t nfac, std::span<const std::complex<double>> twiddles,
-            std::span<const std::int64_t> factors) {
-  if (!detail::run_passes(data, work, inc, jump, lot, n, nfac, twiddles, factors)) {
+            std::int64_t nfac, const FftTable &table) {
+  if (!detail::run_passes(data, work, inc, jump, lot, n, nfac, table)) {
     return;
   }
   // An odd number of passes leaves the result in work. Only the elements of

@@ -85,7 +85,7 @@ inline void butterfly_at(const std::complex<double> *__restrict in, std::int64_t
 template <int P, bool Unit> struct Pass {
   const std::complex<double> *source;
   std::complex<double> *destination;
-  const std::complex<double> *twiddles;
+  const std::array<double, 4> *twiddles;
   std::int64_t inc_;
   std::int64_t jump_;
   std::int64_t lot_;
@@ -99,7 +99,7 @@ template <int P, bool Unit> struct Pass {
     // Local copies: the stores of the butterflies cannot change them.
     const std::complex<double> *const source_ = source;
     std::complex<double> *const destination_ = destination;
-    const std::complex<double> *const twiddles_ = twiddles;
+    const std::array<double, 4> *const twiddles_ = twiddles;
     const std::int64_t inc = Unit ? 1 : inc_;
     const std::int64_t lot = Unit ? 1 : lot_;
     const std::int64_t jump = Unit ? 0 : jump_;
@@ -153,8 +153,13 @@ template <int P, bool Unit> struct Pass {
     if (blocks == 1) {
       return;
     }
-    if (P == 5 && per_block * P >= detail::parallel_threshold) {
-      // Radix 5 runs its twiddled blocks one loop after another.
+    if constexpr (P == 5) {
+      // Radix 5 runs its twiddled blocks as loops of their own, one after
+      // another; blocks too small to fork run on the calling thread.
+      if (per_block * P < detail::parallel_threshold) {
+        run<true>(1, 0, (blocks - 1) * per_block);
+        return;
+      }
       for (std::int64_t b = 1; b < blocks; ++b) {
         detail::parallel_loop(
             per_block, per_block * P,
@@ -171,7 +176,7 @@ template <int P, bool Unit> struct Pass {
 
 template <int P>
 void run_pass(const std::complex<double> *source, std::complex<double> *destination,
-              const std::complex<double> *twiddles, std::int64_t inc, std::int64_t jump,
+              const std::array<double, 4> *twiddles, std::int64_t inc, std::int64_t jump,
               std::int64_t lot, std::int64_t m, std::int64_t la) {
   if (inc == 1 && lot == 1) {
     Pass<P, true>{source, destination, twiddles, inc, jump, lot, m, la}.all();
@@ -183,23 +188,23 @@ void run_pass(const std::complex<double> *source, std::complex<double> *destinat
 } // namespace
 
 void fftrad(std::span<const std::complex<double>> source,
-            std::span<std::complex<double>> destination,
-            std::span<const std::complex<double>> twiddles, std::int64_t inc, std::int64_t jump,
-            std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la) {
+            std::span<std::complex<double>> destination, const FftTable &table, std::int64_t inc,
+            std::int64_t jump, std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la) {
+  const std::array<double, 4> *const twiddles = table.twiddle_pairs.data();
   SSI_CHECK(p >= 2 && p <= 5 && n % p == 0 && (n / p) % la == 0, "fftrad: bad radix or length");
   const std::int64_t m = n / p;
   switch (p) {
   case 2:
-    run_pass<2>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    run_pass<2>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
     break;
   case 3:
-    run_pass<3>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    run_pass<3>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
     break;
   case 4:
-    run_pass<4>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    run_pass<4>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
     break;
   default:
-    run_pass<5>(source.data(), destination.data(), twiddles.data(), inc, jump, lot, m, la);
+    run_pass<5>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
     break;
   }
 }

@@ -11,6 +11,13 @@ void inifft(std::int64_t n, FftTable &table, std::int64_t &nfac, int report_unit
   }
   table.twiddles.assign(static_cast<std::size_t>(n < 2 ? 0 : n), {});
   fftfac(n, nfac, table.factors, maxfac, table.twiddles);
+  table.twiddle_pairs.clear();
+  if (nfac > 0) {
+    table.twiddle_pairs.reserve(table.twiddles.size());
+    for (const std::complex<double> &w : table.twiddles) {
+      table.twiddle_pairs.push_back({w.real(), w.real(), -w.imag(), w.imag()});
+    }
+  }
   detail::report_factors(report_unit, n, nfac, table.factors);
 }
 
