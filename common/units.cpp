@@ -65,7 +65,9 @@ public:
   bool next_line(std::string_view &line) override {
     for (;;) {
       const char *found =
-          static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_));
+          end_ > begin_
+              ? static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))
+              : nullptr;
       if (found != nullptr) {
         const auto stop = static_cast<std::size_t>(found - buffer_.data());
         line = std::string_view(buffer_.data() + begin_, stop - begin_);
