@@ -5,8 +5,6 @@
 
 namespace ssi::generator {
 
-void wrcmd(int, const SolverCommandInput &, std::int64_t &) {}
-
 void wrmvol(std::span<const double>, std::span<const std::int64_t>,
             std::span<const std::int64_t>, std::int64_t, std::int64_t, int, std::int64_t) {}
 

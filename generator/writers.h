@@ -8,13 +8,10 @@
 #include <span>
 #include <string_view>
 
+#include "command_writer.h"
 #include "generator_state.h"
 
 namespace ssi::generator {
-
-// Command file (Parts 3.1, 3.2): writes the whole file on the unit and sets
-// modal_dof_count.
-void wrcmd(int unit, const SolverCommandInput &input, std::int64_t &modal_dof_count);
 
 // Interface mesh file; node_columns is 8 or 20.
 void wrmvol(std::span<const double> node_coords, std::span<const std::int64_t> element_nodes,
