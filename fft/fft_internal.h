@@ -24,6 +24,15 @@ bool run_passes(std::span<std::complex<double>> data, std::span<std::complex<dou
                 std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
                 std::int64_t nfac, const FftTable &table);
 
+// The last pass (la = n / p, a single block, no twiddles) run on the calling
+// thread with the scaling of fftgen: destination = (scale, 0) times the
+// pass's output, the same bits as the pass followed by the scaling. Each
+// butterfly reads and writes one set of elements, so source may be
+// destination.
+void last_pass_scaled(const std::complex<double> *source, std::complex<double> *destination,
+                      std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
+                      std::int64_t p, double scale);
+
 // The lot sequences fill the first lot * n elements one after another.
 bool is_contiguous(std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n);
 

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "check.h"
 #include "complex_ops.h"
 #include "fft.h"
@@ -19,6 +21,24 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
   SSI_CHECK(static_cast<std::int64_t>(data.size()) >= extent &&
                 static_cast<std::int64_t>(work.size()) >= extent,
             "fftgen: data or work array too short for the strides");
+
+  if (n * lot < detail::parallel_threshold) {
+    // No loop of this transform is worth forking. On the calling thread the
+    // last pass does the scaling as it stores, and writes straight into
+    // data, which is then its source after an odd number of passes: the
+    // same values without the copy back and the separate scaling sweep.
+    std::int64_t la = 1;
+    std::span<std::complex<double>> from = data;
+    std::span<std::complex<double>> to = work;
+    for (std::int64_t k = 0; k + 1 < nfac; ++k) {
+      fftrad(from, to, table, inc, jump, lot, n, table.factors[k], la);
+      la *= table.factors[k];
+      std::swap(from, to);
+    }
+    detail::last_pass_scaled(from.data(), data.data(), inc, jump, lot, n, table.factors[nfac - 1],
+                             scale);
+    return;
+  }
 
   // The passes as fftpas runs them, except that after an odd number of them
   // the scaling reads the result from work and writes it into data, which

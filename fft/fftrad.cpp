@@ -55,12 +55,16 @@ inline void butterfly(std::array<Cx, 5> &x) {
   x = {y0, a1 + ib1, a2 + ib2, a2 - ib2, a1 - ib1};
 }
 
-// The butterfly of radix P on x_r = in[r in_step], writing w^r y_r to
-// out[r out_step] (no twiddles in block 0).
-template <int P, bool Twiddled>
-inline void butterfly_at(const std::complex<double> *__restrict in, std::int64_t in_step,
-                         std::complex<double> *__restrict out, std::int64_t out_step,
-                         const std::array<Twiddle, P> &w) {
+// What a butterfly stores: y_r (block 0), w^r y_r (the other blocks), or
+// (scale, 0) y_r (a last pass that also does the scaling).
+enum class Output { plain, twiddled, scaled };
+
+// The butterfly of radix P on x_r = in[r in_step], storing w^r y_r (or
+// y_r) at out[r out_step]; in and out are different arrays.
+template <int P, Output What>
+inline void butterfly_between(const std::complex<double> *__restrict in, std::int64_t in_step,
+                              std::complex<double> *__restrict out, std::int64_t out_step,
+                              const std::array<Twiddle, P> &w) {
   std::array<Cx, P> x;
   for (int r = 0; r < P; ++r) {
     x[r] = detail::load(in + r * in_step);
@@ -68,11 +72,39 @@ inline void butterfly_at(const std::complex<double> *__restrict in, std::int64_t
   butterfly(x);
   detail::store(out, x[0]);
   for (int r = 1; r < P; ++r) {
-    if constexpr (Twiddled) {
+    if constexpr (What == Output::twiddled) {
       detail::store(out + r * out_step, w[r] * x[r]);
     } else {
       detail::store(out + r * out_step, x[r]);
     }
+  }
+}
+
+// The same butterfly storing (scale, 0) y_r. All inputs are loaded before
+// the first store, so out may be in: a butterfly then writes over its own
+// inputs.
+template <int P>
+inline void butterfly_scaled(const std::complex<double> *in, std::int64_t in_step,
+                             std::complex<double> *out, std::int64_t out_step,
+                             const detail::Scale &scale) {
+  std::array<Cx, P> x;
+  for (int r = 0; r < P; ++r) {
+    x[r] = detail::load(in + r * in_step);
+  }
+  butterfly(x);
+  for (int r = 0; r < P; ++r) {
+    detail::store(out + r * out_step, scale * x[r]);
+  }
+}
+
+template <int P, Output What>
+inline void butterfly_at(const std::complex<double> *in, std::int64_t in_step,
+                         std::complex<double> *out, std::int64_t out_step,
+                         const std::array<Twiddle, P> &w, const detail::Scale &scale) {
+  if constexpr (What == Output::scaled) {
+    butterfly_scaled<P>(in, in_step, out, out_step, scale);
+  } else {
+    butterfly_between<P, What>(in, in_step, out, out_step, w);
   }
 }
 
@@ -91,10 +123,11 @@ template <int P, bool Unit> struct Pass {
   std::int64_t lot_;
   std::int64_t m_;
   std::int64_t la_;
+  double scale_ = 1.0;
 
   // Iterations [begin, end) of a loop over blocks first_block.., whose
   // flattened index runs over t fastest, then l, then b.
-  template <bool Twiddled>
+  template <Output What>
   void run(std::int64_t first_block, std::int64_t begin, std::int64_t end) const {
     // Local copies: the stores of the butterflies cannot change them.
     const std::complex<double> *const source_ = source;
@@ -106,6 +139,7 @@ template <int P, bool Unit> struct Pass {
     const std::int64_t la = la_;
     const std::int64_t in_step = m_ * inc;
     const std::int64_t out_step = la * inc;
+    const detail::Scale scale(scale_);
 
     const std::int64_t row = begin / lot;
     std::int64_t t = begin - row * lot;
@@ -113,8 +147,18 @@ template <int P, bool Unit> struct Pass {
     std::int64_t l = row - (row / la) * la;
     std::int64_t left = end - begin;
     std::array<Twiddle, P> w{};
+    if (Unit && What == Output::twiddled && la == 1) {
+      // The first pass: one butterfly per block, blocks side by side.
+      for (std::int64_t e = b + left; b < e; ++b) {
+        for (int r = 1; r < P; ++r) {
+          w[r] = detail::load_twiddle(twiddles_ + r * b);
+        }
+        butterfly_at<P, What>(source_ + b, in_step, destination_ + b * P, 1, w, scale);
+      }
+      return;
+    }
     while (left > 0) {
-      if constexpr (Twiddled) {
+      if constexpr (What == Output::twiddled) {
         for (int r = 1; r < P; ++r) {
           w[r] = detail::load_twiddle(twiddles_ + r * b * la);
         }
@@ -125,15 +169,15 @@ template <int P, bool Unit> struct Pass {
         const std::int64_t l_end = std::min(la, l + left);
         left -= l_end - l;
         for (; l < l_end; ++l) {
-          butterfly_at<P, Twiddled>(in + l, in_step, out + l, out_step, w);
+          butterfly_at<P, What>(in + l, in_step, out + l, out_step, w, scale);
         }
       } else {
         for (; l < la && left > 0; ++l) {
           const std::int64_t t_end = std::min(lot, t + left);
           left -= t_end - t;
           for (; t < t_end; ++t) {
-            butterfly_at<P, Twiddled>(in + l * inc + t * jump, in_step, out + l * inc + t * jump,
-                                      out_step, w);
+            butterfly_at<P, What>(in + l * inc + t * jump, in_step, out + l * inc + t * jump,
+                                  out_step, w, scale);
           }
           t = 0;
         }
@@ -148,7 +192,7 @@ template <int P, bool Unit> struct Pass {
     const std::int64_t per_block = la_ * (Unit ? 1 : lot_);
     // Block 0 needs no twiddles.
     detail::parallel_loop(per_block, per_block * P, [this](std::int64_t begin, std::int64_t end) {
-      run<false>(0, begin, end);
+      run<Output::plain>(0, begin, end);
     });
     if (blocks == 1) {
       return;
@@ -157,22 +201,36 @@ template <int P, bool Unit> struct Pass {
       // Radix 5 runs its twiddled blocks as loops of their own, one after
       // another; blocks too small to fork run on the calling thread.
       if (per_block * P < detail::parallel_threshold) {
-        run<true>(1, 0, (blocks - 1) * per_block);
+        run<Output::twiddled>(1, 0, (blocks - 1) * per_block);
         return;
       }
       for (std::int64_t b = 1; b < blocks; ++b) {
-        detail::parallel_loop(
-            per_block, per_block * P,
-            [this, b](std::int64_t begin, std::int64_t end) { run<true>(b, begin, end); });
+        detail::parallel_loop(per_block, per_block * P,
+                              [this, b](std::int64_t begin, std::int64_t end) {
+                                run<Output::twiddled>(b, begin, end);
+                              });
       }
       return;
     }
     const std::int64_t count = (blocks - 1) * per_block;
     detail::parallel_loop(count, count * P, [this](std::int64_t begin, std::int64_t end) {
-      run<true>(1, begin, end);
+      run<Output::twiddled>(1, begin, end);
     });
   }
 };
+
+template <int P>
+void run_last_pass_scaled(const std::complex<double> *source, std::complex<double> *destination,
+                          std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t m,
+                          double scale) {
+  if (inc == 1 && lot == 1) {
+    Pass<P, true>{source, destination, nullptr, inc, jump, lot, m, m, scale}
+        .template run<Output::scaled>(0, 0, m);
+    return;
+  }
+  Pass<P, false>{source, destination, nullptr, inc, jump, lot, m, m, scale}
+      .template run<Output::scaled>(0, 0, m * lot);
+}
 
 template <int P>
 void run_pass(const std::complex<double> *source, std::complex<double> *destination,
@@ -186,6 +244,30 @@ void run_pass(const std::complex<double> *source, std::complex<double> *destinat
 }
 
 } // namespace
+
+namespace detail {
+
+void last_pass_scaled(const std::complex<double> *source, std::complex<double> *destination,
+                      std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
+                      std::int64_t p, double scale) {
+  const std::int64_t m = n / p;
+  switch (p) {
+  case 2:
+    run_last_pass_scaled<2>(source, destination, inc, jump, lot, m, scale);
+    break;
+  case 3:
+    run_last_pass_scaled<3>(source, destination, inc, jump, lot, m, scale);
+    break;
+  case 4:
+    run_last_pass_scaled<4>(source, destination, inc, jump, lot, m, scale);
+    break;
+  default:
+    run_last_pass_scaled<5>(source, destination, inc, jump, lot, m, scale);
+    break;
+  }
+}
+
+} // namespace detail
 
 void fftrad(std::span<const std::complex<double>> source,
             std::span<std::complex<double>> destination, const FftTable &table, std::int64_t inc,
