@@ -185,23 +185,33 @@ TEST(Fftgen, LayoutsAndCopyBack) {
             sequences.back()[static_cast<std::size_t>(j)];
       }
     }
+    // fftgen with its scaling, and fftpas alone.
+    Values transformed = data;
     Values work(data.size());
-    fftgen(data, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 2.0, 7);
+    fftgen(transformed, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 2.0, 7);
+    Values passed = data;
+    fftpas(passed, work, c.inc, c.jump, c.lot, c.n, plan.nfac, plan.table);
 
     std::vector<bool> in_a_sequence(data.size());
     for (std::int64_t t = 0; t < c.lot; ++t) {
-      const Values expected = plan.transform(sequences[static_cast<std::size_t>(t)], 2.0);
+      const Values &sequence = sequences[static_cast<std::size_t>(t)];
+      const Values scaled = plan.transform(sequence, 2.0);
+      const Values unscaled = plan.transform(sequence, 1.0);
       for (std::int64_t j = 0; j < c.n; ++j) {
         const auto at = static_cast<std::size_t>(j * c.inc + t * c.jump);
         in_a_sequence[at] = true;
-        ASSERT_EQ(data[at], expected[static_cast<std::size_t>(j)])
-            << "N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump " << c.jump
-            << ": t = " << t << ", j = " << j;
+        ASSERT_EQ(transformed[at], scaled[static_cast<std::size_t>(j)])
+            << "fftgen, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
+            << c.jump << ": t = " << t << ", j = " << j;
+        ASSERT_EQ(passed[at], unscaled[static_cast<std::size_t>(j)])
+            << "fftpas, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
+            << c.jump << ": t = " << t << ", j = " << j;
       }
     }
     for (std::size_t i = 0; i < data.size(); ++i) {
       if (!in_a_sequence[i]) {
-        ASSERT_EQ(data[i], untouched) << "N = " << c.n << ": gap element " << i << " overwritten";
+        ASSERT_EQ(transformed[i], untouched) << "fftgen, N = " << c.n << ": gap element " << i;
+        ASSERT_EQ(passed[i], untouched) << "fftpas, N = " << c.n << ": gap element " << i;
       }
     }
   }
