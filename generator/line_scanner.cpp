@@ -6,7 +6,6 @@
 #include "check.h"
 #include "cnstop.h"
 #include "free_format.h"
-#include "edit_input.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -136,33 +135,12 @@ void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> va
   }
 }
 
-// The layout "(6(1X,1pe12.5))" run by hand, for speed: the mode blocks are
-// most of an exchange file, one short record each, and the general record
-// reader spends more on walking the layout than on the three numbers. Each
-// value is a 13-column field whose first column is skipped; six to a line,
-// then the layout starts again on a new line; the rest of the last line
-// used is dropped. A read of no value still takes one line.
+// Six values a line, each in a 13-column field whose first column is
+// skipped; the layout is taken up again on a new line for as many lines as
+// the values need, and the rest of the last line used is dropped.
 void rdvec(int unit, std::span<double> values, std::source_location where) {
-  constexpr std::size_t per_line = 6;
-  constexpr std::size_t field_width = 13;
-  constexpr int decimals = 5;
-  constexpr int scale = 1;
-  ssi::detail::LineSource &source = ssi::detail::input_of(unit);
-  std::string_view line;
-  std::size_t done = 0;
-  do {
-    if (!source.next_line(line)) {
-      ssi::detail::read_failed(source.failed() ? IoStatus::error : IoStatus::end, unit, where);
-    }
-    for (std::size_t k = 0; k < per_line && done < values.size(); ++k, ++done) {
-      const std::size_t at = k * field_width + 1;
-      const std::string_view field =
-          at < line.size() ? line.substr(at, field_width - 1) : std::string_view();
-      if (!ssi::detail::parse_real(field, decimals, scale, values[done])) {
-        ssi::detail::read_failed(IoStatus::error, unit, where);
-      }
-    }
-  } while (done < values.size());
+  static const Layout six_per_line{"(6(1X,1pe12.5))"};
+  read(unit, LayoutAt(six_per_line, where), values);
 }
 
 void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
