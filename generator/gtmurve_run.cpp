@@ -213,6 +213,13 @@ void write_solver_files(GeneratorState &state) {
     Int file_counter = 0;
     for (Int k = 1; k <= state.load_count; ++k) {
       const auto load = static_cast<std::size_t>(k);
+      // A load that does not fit is refused before any of its files is
+      // written.
+      check_signal_limits(state.load_step_count[load], state.load_is_time[load],
+                          state.load_freq_count[load], file_counter,
+                          std::max<Int>(state.load_soil_point_count[load], 0) +
+                              std::max<Int>(state.load_structure_count[load], 0) +
+                              std::max<Int>(state.load_fluid_point_count[load], 0));
       const auto family = [&](Int first, Int count, const PerItem<Int> &types,
                               const GrowingTable<double> &signals, const PerItem<Int> &samples) {
         wrtabu(signal_unit, state.load_start_time[load], state.load_duration[load],

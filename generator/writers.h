@@ -4,6 +4,7 @@
 // unused); value tables are flat at the offsets of generator_state.h.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -42,6 +43,18 @@ void wrforc(std::span<const double> dynamic_loads, std::span<const double> stati
             std::int64_t static_mode_count, std::int64_t dynamic_mode_count,
             std::int64_t first_structure, std::int64_t structure_count, int unit);
 
+// Samples the tabulated function (sample_count pairs: abscissa, value) at
+// the abscissas k * step, k = 0 to point_count - 1, by linear interpolation,
+// zero outside the table; the values are real.
+void rsampl(std::span<const double> pairs, std::int64_t sample_count,
+            std::span<std::complex<double>> output, std::int64_t point_count, double step);
+
+// Refuses, with a fatal stop, a load whose spectra do not fit: more than
+// 5000 time steps or frequencies, or more spectrum files than the two-digit
+// number allows (file_count more files after file_counter).
+void check_signal_limits(std::int64_t step_count, bool is_time, std::int64_t freq_count,
+                         std::int64_t file_counter, std::int64_t file_count);
+
 // The spectrum files of one family of one load; opens and closes its own
 // files on the unit. freq_count and freq_step are set for a load given in
 // time; file_counter runs on. Tables by running number (1 to 50); signals
@@ -54,7 +67,7 @@ void wrtabu(int unit, double start_time, double duration, std::int64_t step_coun
             std::span<const std::int64_t> sample_counts, std::int64_t signal_length,
             std::int64_t &file_counter);
 
-// Hand-over file (Part 1.3). Per-load tables indexed 1 to 20, point
+// Hand-over file for the post-processor. Per-load tables indexed 1 to 20, point
 // directions by soil running number 1 to 50.
 void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_count,
             std::int64_t dynamic_mode_count, std::span<const std::int64_t> load_structure_count,
