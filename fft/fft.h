@@ -20,7 +20,8 @@ namespace ssi::fft {
 
 constexpr std::int64_t maxfac = 99;
 
-// Built once by inifft and only read afterwards.
+// Built once by inifft and only read afterwards; building it again for the
+// same length gives the same table.
 struct FftTable {
   std::array<std::int64_t, maxfac> factors{};
   // Twiddle k is (cos(k d), sin(k d)) with d = 6.28318530717958 / N.

@@ -21,6 +21,8 @@ void fftgen(std::span<std::complex<double>> data, std::int64_t lot, std::int64_t
   SSI_CHECK(static_cast<std::int64_t>(data.size()) >= extent &&
                 static_cast<std::int64_t>(work.size()) >= extent,
             "fftgen: data or work array too short for the strides");
+  SSI_CHECK(data.data() + extent <= work.data() || work.data() + extent <= data.data(),
+            "fftgen: data and work overlap");
 
   if (n * lot < detail::parallel_threshold) {
     // No loop of this transform is worth forking. On the calling thread the
