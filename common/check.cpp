@@ -7,7 +7,7 @@
 
 namespace ssi {
 
-void internal_error(std::string_view what, std::source_location where) {
+void internal_error(std::string_view what, SourcePosition where) {
   std::string message = "internal error at ";
   message += where.file_name();
   message += ':';

@@ -3,13 +3,13 @@
 // never user-facing stops.
 #pragma once
 
-#include <source_location>
+#include "source_position.h"
 #include <string_view>
 
 namespace ssi {
 
 [[noreturn]] void internal_error(std::string_view what,
-                                 std::source_location where = std::source_location::current());
+                                 SourcePosition where = SourcePosition::current());
 
 #define SSI_CHECK(condition, what)                                                                \
   do {                                                                                             \

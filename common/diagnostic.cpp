@@ -9,7 +9,7 @@
 namespace ssi {
 
 void runtime_diagnostic(std::string_view what, int unit, std::string_view file,
-                        std::source_location where) {
+                        SourcePosition where) {
   std::string line = "erreur a l'execution (";
   line += where.file_name();
   line += ':';

@@ -4,12 +4,12 @@
 // exit status 2.
 #pragma once
 
-#include <source_location>
+#include "source_position.h"
 #include <string_view>
 
 namespace ssi {
 
 [[noreturn]] void runtime_diagnostic(std::string_view what, int unit, std::string_view file,
-                                     std::source_location where = std::source_location::current());
+                                     SourcePosition where = SourcePosition::current());
 
 } // namespace ssi

@@ -2,7 +2,7 @@
 // traces, the hand-over file and a few numeric records.
 #pragma once
 
-#include <source_location>
+#include "source_position.h"
 #include <span>
 #include <string_view>
 
@@ -14,10 +14,10 @@ namespace ssi {
 // A unit with the position of the statement, for the diagnostic of a read
 // whose caller does not ask for the outcome.
 struct UnitAt {
-  UnitAt(int unit, std::source_location where = std::source_location::current())
+  UnitAt(int unit, SourcePosition where = SourcePosition::current())
       : unit(unit), where(where) {}
   int unit;
-  std::source_location where;
+  SourcePosition where;
 };
 
 namespace detail {

@@ -449,12 +449,12 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
   return run_read(source, layout, items);
 }
 
-void read_failed(IoStatus status, int unit, std::source_location where) {
+void read_failed(IoStatus status, int unit, SourcePosition where) {
   runtime_diagnostic(status == IoStatus::end ? "fin de fichier" : "erreur de lecture", unit,
                      unit_file_name(unit), where);
 }
 
-void read_failed_in_memory(IoStatus status, std::source_location where) {
+void read_failed_in_memory(IoStatus status, SourcePosition where) {
   runtime_diagnostic(status == IoStatus::end ? "fin de fichier" : "erreur de lecture", -1,
                      "enregistrement interne", where);
 }

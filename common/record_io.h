@@ -7,7 +7,7 @@
 //   if (try_read(unit, coordinates, values) != IoStatus::ok) { ... }
 #pragma once
 
-#include <source_location>
+#include "source_position.h"
 #include <span>
 #include <string_view>
 
@@ -21,10 +21,10 @@ enum class IoStatus { ok, end, error };
 // A layout with the position of the statement that uses it, for the
 // diagnostic of a read whose caller does not ask for the outcome.
 struct LayoutAt {
-  LayoutAt(const Layout &layout, std::source_location where = std::source_location::current())
+  LayoutAt(const Layout &layout, SourcePosition where = SourcePosition::current())
       : layout(layout), where(where) {}
   const Layout &layout;
-  std::source_location where;
+  SourcePosition where;
 };
 
 namespace detail {
@@ -34,8 +34,8 @@ void write_statement_to(std::span<char> record, const Layout &layout,
 IoStatus read_statement(int unit, const Layout &layout, std::span<const InItem> items);
 IoStatus read_statement_from(std::string_view record, const Layout &layout,
                              std::span<const InItem> items);
-[[noreturn]] void read_failed(IoStatus status, int unit, std::source_location where);
-[[noreturn]] void read_failed_in_memory(IoStatus status, std::source_location where);
+[[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where);
+[[noreturn]] void read_failed_in_memory(IoStatus status, SourcePosition where);
 } // namespace detail
 
 template <class... Args> void write(int unit, const Layout &layout, const Args &...args) {

@@ -35,7 +35,7 @@ void rdline(int unit, std::span<char> line, int &end_flag) {
     const IoStatus status = try_read(unit, whole_line, line);
     if (status != IoStatus::ok) {
       if (status == IoStatus::error) {
-        ssi::detail::read_failed(status, unit, std::source_location::current());
+        ssi::detail::read_failed(status, unit, SourcePosition::current());
       }
       assign(line, "EOF");
       end_flag = 1;
@@ -101,14 +101,14 @@ double cvreal(std::string_view word, int &error_flag) {
   return value;
 }
 
-std::int64_t strict_int(std::string_view word, std::source_location where) {
+std::int64_t strict_int(std::string_view word, SourcePosition where) {
   static const Layout integer_word{"(BN,I20.0)"};
   std::int64_t value = 0;
   read_from(first_twenty(word), LayoutAt(integer_word, where), value);
   return value;
 }
 
-double strict_real(std::string_view word, std::source_location where) {
+double strict_real(std::string_view word, SourcePosition where) {
   static const Layout real_word{"(BN,E20.0)"};
   double value = 0.0;
   read_from(first_twenty(word), LayoutAt(real_word, where), value);
@@ -138,20 +138,20 @@ void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> va
 // Six values a line, each in a 13-column field whose first column is
 // skipped; the layout is taken up again on a new line for as many lines as
 // the values need, and the rest of the last line used is dropped.
-void rdvec(int unit, std::span<double> values, std::source_location where) {
+void rdvec(int unit, std::span<double> values, SourcePosition where) {
   static const Layout six_per_line{"(6(1X,1pe12.5))"};
   read(unit, LayoutAt(six_per_line, where), values);
 }
 
 void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
-           std::source_location where) {
+           SourcePosition where) {
   SSI_CHECK(values.size() == static_cast<std::size_t>(std::max<std::int64_t>(rows, 0) *
                                                        std::max<std::int64_t>(columns, 0)),
             "matrix span of the wrong size");
   rdvec(unit, values, where);
 }
 
-void rdcoor(std::int64_t n, int unit, std::span<double> values, std::source_location where) {
+void rdcoor(std::int64_t n, int unit, std::span<double> values, SourcePosition where) {
   SSI_CHECK(values.size() == static_cast<std::size_t>(3 * std::max<std::int64_t>(n, 0)),
             "coordinate span of the wrong size");
   read_list(UnitAt(unit, where), values);

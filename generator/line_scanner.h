@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
+#include "source_position.h"
 #include <span>
 #include <string_view>
 
@@ -32,9 +32,9 @@ double cvreal(std::string_view word, int &error_flag);
 // The same conversions without an outcome: a malformed word ends the run
 // with the run-time diagnostic.
 std::int64_t strict_int(std::string_view word,
-                        std::source_location where = std::source_location::current());
+                        SourcePosition where = SourcePosition::current());
 double strict_real(std::string_view word,
-                   std::source_location where = std::source_location::current());
+                   SourcePosition where = SourcePosition::current());
 
 // Up to `maximum` integers from the words of the line into `values`;
 // `count` is how many were taken. A word that is no integer stops the run
@@ -46,12 +46,12 @@ void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> va
 // fills a matrix column after column in the same way: one read of rows
 // times columns values). A failure ends the run with the diagnostic.
 void rdvec(int unit, std::span<double> values,
-           std::source_location where = std::source_location::current());
+           SourcePosition where = SourcePosition::current());
 void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
-           std::source_location where = std::source_location::current());
+           SourcePosition where = SourcePosition::current());
 
 // 3n reals in free format from the next lines.
 void rdcoor(std::int64_t n, int unit, std::span<double> values,
-            std::source_location where = std::source_location::current());
+            SourcePosition where = SourcePosition::current());
 
 } // namespace ssi::generator

@@ -1,6 +1,6 @@
 #include "handover.h"
 
-#include <source_location>
+#include "source_position.h"
 #include <span>
 
 #include "cnstop.h"
@@ -15,7 +15,7 @@ namespace {
 // another one reads back as it was written. Empty lines before it are passed
 // over (a load without soil points leaves one after its count line).
 void read_integer_record(int unit, std::span<std::int64_t> fields,
-                         std::source_location where = std::source_location::current()) {
+                         SourcePosition where = SourcePosition::current()) {
   static const Layout whole_line{"(a)"};
   static const Layout five_fields{"(5i5)"};
   FixedString<80> line;
