@@ -9,12 +9,34 @@
 
 namespace ssi::detail {
 
-// ---- values, element by element ----
-
-class OutCursor {
+// The position in a list of items, element by element; empty arrays are
+// passed over.
+template <class Item> class ItemPosition {
 public:
-  explicit OutCursor(std::span<const OutItem> items) : items_(items) { settle(); }
+  explicit ItemPosition(std::span<const Item> items) : items_(items) { settle(); }
   bool more() const { return item_ < items_.size(); }
+
+protected:
+  void advance() {
+    if (++element_ >= items_[item_].count) {
+      ++item_;
+      element_ = 0;
+      settle();
+    }
+  }
+  void settle() {
+    while (item_ < items_.size() && items_[item_].count == 0) {
+      ++item_;
+    }
+  }
+  std::span<const Item> items_;
+  std::size_t item_ = 0;
+  std::size_t element_ = 0;
+};
+
+class OutCursor : public ItemPosition<OutItem> {
+public:
+  using ItemPosition::ItemPosition;
   const OutItem &item() const { return items_[item_]; }
   std::int64_t integer() {
     const OutItem &it = items_[item_];
@@ -39,29 +61,11 @@ public:
     advance();
     return value;
   }
-
-private:
-  void advance() {
-    if (++element_ >= items_[item_].count) {
-      ++item_;
-      element_ = 0;
-      settle();
-    }
-  }
-  void settle() {
-    while (item_ < items_.size() && items_[item_].count == 0) {
-      ++item_;
-    }
-  }
-  std::span<const OutItem> items_;
-  std::size_t item_ = 0;
-  std::size_t element_ = 0;
 };
 
-class InCursor {
+class InCursor : public ItemPosition<InItem> {
 public:
-  explicit InCursor(std::span<const InItem> items) : items_(items) { settle(); }
-  bool more() const { return item_ < items_.size(); }
+  using ItemPosition::ItemPosition;
   ItemKind kind() const { return items_[item_].kind; }
   void set_integer(std::int64_t value) {
     const InItem &it = items_[item_];
@@ -85,23 +89,6 @@ public:
     return {it.chars + element_ * it.stride, it.char_length};
   }
   void skip() { advance(); }
-
-private:
-  void advance() {
-    if (++element_ >= items_[item_].count) {
-      ++item_;
-      element_ = 0;
-      settle();
-    }
-  }
-  void settle() {
-    while (item_ < items_.size() && items_[item_].count == 0) {
-      ++item_;
-    }
-  }
-  std::span<const InItem> items_;
-  std::size_t item_ = 0;
-  std::size_t element_ = 0;
 };
 
 } // namespace ssi::detail

@@ -15,7 +15,7 @@
 namespace ssi::detail {
 namespace {
 
-[[noreturn]] void mismatch_letter(const Layout &layout, char letter) {
+[[noreturn]] void mismatch(const Layout &layout, char letter) {
   std::string what = "value of the wrong type for descriptor ";
   what += letter;
   what += " in layout ";
@@ -23,12 +23,24 @@ namespace {
   internal_error(what);
 }
 
-[[noreturn]] void mismatch(const Layout &layout, const LayoutOp &op) {
-  mismatch_letter(layout, op.letter);
+// A data descriptor as the statement meets it: from the unrolled plan, or
+// from the walker with the scale factor in force.
+struct FieldEdit {
+  char letter;
+  bool has_width;
+  bool has_min;
+  int width;
+  int digits;
+  int min_digits;
+  int scale;
+};
+
+FieldEdit edit_of(const LayoutOp &op, int scale) {
+  return {op.letter, op.has_width, op.has_min, op.width, op.digits, op.min_digits, scale};
 }
 
-[[noreturn]] void plan_mismatch(const Layout &layout, const PlanStep &step) {
-  mismatch_letter(layout, step.letter);
+FieldEdit edit_of(const PlanStep &step) {
+  return {step.letter, true, step.has_min, step.width, step.digits, step.min_digits, step.scale};
 }
 
 // ---- writing ----
@@ -58,83 +70,36 @@ private:
   std::size_t pos_ = 0;
 };
 
-void write_value(OutputContext &context, const Layout &layout, const LayoutOp &op, int scale,
-                 OutCursor &values) {
+// Writes one value in its w columns at `out`.
+[[gnu::always_inline]] inline void write_field(char *out, const Layout &layout,
+                                               const FieldEdit &edit, OutCursor &values) {
   const ItemKind kind = values.item().kind;
-  switch (op.letter) {
+  switch (edit.letter) {
   case 'I':
     if (kind != ItemKind::integer) {
-      mismatch(layout, op);
+      mismatch(layout, edit.letter);
     }
-    edit_integer(context.field(static_cast<std::size_t>(op.width)), op.width,
-                 op.has_min ? op.min_digits : 1, values.integer());
+    edit_integer(out, edit.width, edit.has_min ? edit.min_digits : 1, values.integer());
     return;
   case 'E':
     if (kind != ItemKind::real) {
-      mismatch(layout, op);
+      mismatch(layout, edit.letter);
     }
-    edit_exponent(context.field(static_cast<std::size_t>(op.width)), op.width, op.digits, scale,
-                  values.real());
+    edit_exponent(out, edit.width, edit.digits, edit.scale, values.real());
     return;
   case 'F':
     if (kind != ItemKind::real) {
-      mismatch(layout, op);
+      mismatch(layout, edit.letter);
     }
-    edit_fixed(context.field(static_cast<std::size_t>(op.width)), op.width, op.digits,
-               values.real());
+    edit_fixed(out, edit.width, edit.digits, values.real());
     return;
   default: {
     if (kind != ItemKind::chars) {
-      mismatch(layout, op);
+      mismatch(layout, edit.letter);
     }
+    // Aw: a shorter value is right-aligned, a longer one cut to its first w characters.
     const std::string_view text = values.chars();
-    if (!op.has_width) {
-      context.text(text);
-      return;
-    }
-    const auto width = static_cast<std::size_t>(op.width);
-    char *out = context.field(width);
-    if (text.size() >= width) {
-      std::memcpy(out, text.data(), width);
-      return;
-    }
-    std::memset(out, ' ', width - text.size());
-    std::memcpy(out + (width - text.size()), text.data(), text.size());
-    return;
-  }
-  }
-}
-
-// Writes one value with a descriptor of the unrolled plan, in its columns.
-void write_planned(OutBuffer &buffer, const Layout &layout, const PlanStep &step,
-                   OutCursor &values) {
-  const ItemKind kind = values.item().kind;
-  char *out = buffer.put(static_cast<std::size_t>(step.column), static_cast<std::size_t>(step.width));
-  switch (step.letter) {
-  case 'I':
-    if (kind != ItemKind::integer) {
-      plan_mismatch(layout, step);
-    }
-    edit_integer(out, step.width, step.has_min ? step.min_digits : 1, values.integer());
-    return;
-  case 'E':
-    if (kind != ItemKind::real) {
-      plan_mismatch(layout, step);
-    }
-    edit_exponent(out, step.width, step.digits, step.scale, values.real());
-    return;
-  case 'F':
-    if (kind != ItemKind::real) {
-      plan_mismatch(layout, step);
-    }
-    edit_fixed(out, step.width, step.digits, values.real());
-    return;
-  default: {
-    if (kind != ItemKind::chars) {
-      plan_mismatch(layout, step);
-    }
-    const std::string_view text = values.chars();
-    const auto width = static_cast<std::size_t>(step.width);
+    const auto width = static_cast<std::size_t>(edit.width);
     if (text.size() >= width) {
       std::memcpy(out, text.data(), width);
       return;
@@ -160,7 +125,9 @@ void run_write_plan(OutBuffer &buffer, const Layout &layout, std::span<const Out
     const PlanStep &step = plan[next++];
     switch (step.kind) {
     case PlanStep::Kind::data:
-      write_planned(buffer, layout, step, values);
+      write_field(
+          buffer.put(static_cast<std::size_t>(step.column), static_cast<std::size_t>(step.width)),
+          layout, edit_of(step), values);
       break;
     case PlanStep::Kind::text:
       put_text(step);
@@ -201,7 +168,16 @@ void run_write(OutBuffer &buffer, const Layout &layout, std::span<const OutItem>
   OutCursor values(items);
   while (values.more()) {
     const LayoutOp *op = walker.next(context, true);
-    write_value(context, layout, *op, walker.scale(), values);
+    if (op->letter == 'A' && !op->has_width) {
+      // A: the value at its full length.
+      if (values.item().kind != ItemKind::chars) {
+        mismatch(layout, op->letter);
+      }
+      context.text(values.chars());
+      continue;
+    }
+    write_field(context.field(static_cast<std::size_t>(op->width)), layout,
+                edit_of(*op, walker.scale()), values);
   }
   walker.next(context, false);
   context.next_record();
@@ -264,63 +240,14 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
   }
 }
 
-bool read_value(InputContext &context, const Layout &layout, const LayoutOp &op, int scale,
-                InCursor &values) {
+// Reads one value from the columns of its field.
+[[gnu::always_inline]] inline bool read_field(std::string_view field, const Layout &layout,
+                                              const FieldEdit &edit, InCursor &values) {
   const ItemKind kind = values.kind();
-  switch (op.letter) {
+  switch (edit.letter) {
   case 'I': {
     if (kind != ItemKind::integer) {
-      mismatch(layout, op);
-    }
-    std::int64_t value = 0;
-    if (!parse_integer(context.field(static_cast<std::size_t>(op.width)), value)) {
-      return false;
-    }
-    values.set_integer(value);
-    return true;
-  }
-  case 'E':
-  case 'F': {
-    if (kind != ItemKind::real) {
-      mismatch(layout, op);
-    }
-    double value = 0.0;
-    if (!parse_real(context.field(static_cast<std::size_t>(op.width)), op.digits, scale,
-                    value)) {
-      return false;
-    }
-    values.set_real(value);
-    return true;
-  }
-  default: {
-    if (kind != ItemKind::chars) {
-      mismatch(layout, op);
-    }
-    const std::span<char> target = values.chars();
-    values.skip();
-    if (!op.has_width) {
-      assign_chars(target, context.field(target.size()));
-      return true;
-    }
-    const auto width = static_cast<std::size_t>(op.width);
-    assign_field(target, context.field(width), width);
-    return true;
-  }
-  }
-}
-
-// Reads one value with a descriptor of the unrolled plan from its columns.
-[[gnu::always_inline]] inline bool read_planned(std::string_view line, const Layout &layout, const PlanStep &step,
-                  InCursor &values) {
-  const auto column = static_cast<std::size_t>(step.column);
-  const std::string_view field =
-      column < line.size() ? line.substr(column, static_cast<std::size_t>(step.width))
-                           : std::string_view();
-  const ItemKind kind = values.kind();
-  switch (step.letter) {
-  case 'I': {
-    if (kind != ItemKind::integer) {
-      plan_mismatch(layout, step);
+      mismatch(layout, edit.letter);
     }
     std::int64_t value = 0;
     if (!parse_integer(field, value)) {
@@ -332,10 +259,10 @@ bool read_value(InputContext &context, const Layout &layout, const LayoutOp &op,
   case 'E':
   case 'F': {
     if (kind != ItemKind::real) {
-      plan_mismatch(layout, step);
+      mismatch(layout, edit.letter);
     }
     double value = 0.0;
-    if (!parse_real(field, step.digits, step.scale, value)) {
+    if (!parse_real(field, edit.digits, edit.scale, value)) {
       return false;
     }
     values.set_real(value);
@@ -343,11 +270,12 @@ bool read_value(InputContext &context, const Layout &layout, const LayoutOp &op,
   }
   default: {
     if (kind != ItemKind::chars) {
-      plan_mismatch(layout, step);
+      mismatch(layout, edit.letter);
     }
     const std::span<char> target = values.chars();
     values.skip();
-    assign_field(target, field, static_cast<std::size_t>(step.width));
+    assign_field(target, field,
+                 edit.has_width ? static_cast<std::size_t>(edit.width) : target.size());
     return true;
   }
   }
@@ -366,11 +294,16 @@ IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const
   while (values.more()) {
     const PlanStep &step = plan[next++];
     switch (step.kind) {
-    case PlanStep::Kind::data:
-      if (!read_planned(line, layout, step, values)) {
+    case PlanStep::Kind::data: {
+      const auto column = static_cast<std::size_t>(step.column);
+      const std::string_view field = column < line.size()
+                                         ? line.substr(column, static_cast<std::size_t>(step.width))
+                                         : std::string_view();
+      if (!read_field(field, layout, edit_of(step), values)) {
         return IoStatus::error;
       }
       break;
+    }
     case PlanStep::Kind::text:
     case PlanStep::Kind::colon:
       break;
@@ -414,7 +347,14 @@ IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InIt
     if (op == nullptr) {
       return context.status();
     }
-    if (!read_value(context, layout, *op, walker.scale(), values)) {
+    // A takes as many columns as its variable holds.
+    const bool whole_variable = op->letter == 'A' && !op->has_width;
+    if (whole_variable && values.kind() != ItemKind::chars) {
+      mismatch(layout, op->letter);
+    }
+    const std::size_t width =
+        whole_variable ? values.chars().size() : static_cast<std::size_t>(op->width);
+    if (!read_field(context.field(width), layout, edit_of(*op, walker.scale()), values)) {
       return IoStatus::error;
     }
   }
