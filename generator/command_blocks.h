@@ -22,12 +22,10 @@ void cpsol(int input_unit, int output_unit);
 
 // Filter block of seismic load `load` in sub-domain `subdomain` on the
 // load's own axis; `fields_before` incident fields precede the load's three.
-void wrdirl(int unit, const SolverCommandInput &input, Int load, Int subdomain,
-            Int fields_before);
+void wrdirl(int unit, const SolverCommandInput &input, Int load, Int subdomain, Int fields_before);
 
 // The same block on the options frequency range, for the induced forces.
-void wrdirf(int unit, const SolverCommandInput &input, Int subdomain, Int load,
-            Int fields_before);
+void wrdirf(int unit, const SolverCommandInput &input, Int subdomain, Int load, Int fields_before);
 
 // Induced-force blocks of one load for result domain `result_domain`;
 // advances the structure and fluid bases.

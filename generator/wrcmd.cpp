@@ -4,9 +4,9 @@
 // incident fields, the frequency loop, the interaction solution, the field
 // synthesis, the load result blocks and the result requests), ended by FIN.
 #include <algorithm>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check.h"
 #include "cnstop.h"
@@ -115,8 +115,7 @@ void write_green_line(int unit, double z0, std::string_view marker, const Name &
   write(unit, green, z0, marker, file);
 }
 
-void write_ordinary_green_line(int unit, const SolverCommandInput &input,
-                               const CommandText &text) {
+void write_ordinary_green_line(int unit, const SolverCommandInput &input, const CommandText &text) {
   write_green_line(unit, input.z0, text.surface_marker.view(), input.soil_file);
 }
 
@@ -180,16 +179,16 @@ void write_data_menu(int unit, const SolverCommandInput &input, const CommandTex
        group <= input.element_group_count + input.structure_subdomain; ++group) {
     structure_groups.push_back(group);
   }
-  write(unit, opening, text.short_name, input.title.view().substr(0, Name::size()),
-        input.mesh_file, structure_groups);
+  write(unit, opening, text.short_name, input.title.view().substr(0, Name::size()), input.mesh_file,
+        structure_groups);
   write(unit, modes, input.field_file);
   write(unit, integration);
   if (input.freq_list_count == 0) {
     write(unit, frequency_range, input.freq_min, input.freq_max, input.freq_step);
   } else {
     write(unit, frequency_list, input.freq_list_count,
-          input.freq_list.span().first(std::min(count_of(input.freq_list_count),
-                                                input.freq_list.size())));
+          input.freq_list.span().first(
+              std::min(count_of(input.freq_list_count), input.freq_list.size())));
   }
   for (Int j = 1; j <= input.subdomain_count; ++j) {
     const std::span<const Int> groups = std::span<const Int>(input.subdomain_groups[slot(j)])
@@ -198,8 +197,8 @@ void write_data_menu(int unit, const SolverCommandInput &input, const CommandTex
     write(unit, description, input.subdomain_line[slot(j)]);
     if (j == 2 && input.control_point_count > 0) {
       write(unit, control, input.control_point_count,
-            input.control_points.span().first(std::min(3 * count_of(input.control_point_count),
-                                                       input.control_points.size())));
+            input.control_points.span().first(
+                std::min(3 * count_of(input.control_point_count), input.control_points.size())));
     }
     write(unit, subdomain_end);
   }
@@ -265,8 +264,7 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
       } else if (load_kind == 1) {
         const Int first = input.load_first_soil_point[slot(k)];
         for (Int p = first; p < first + input.load_soil_point_count[slot(k)]; ++p) {
-          write(unit, source, input.soil_point_position[slot(p)],
-                input.point_direction[slot(p)]);
+          write(unit, source, input.soil_point_position[slot(p)], input.point_direction[slot(p)]);
         }
       }
     }

@@ -8,8 +8,7 @@
 
 namespace ssi::generator {
 
-void wrdirf(int unit, const SolverCommandInput &input, Int subdomain, Int load,
-            Int fields_before) {
+void wrdirf(int unit, const SolverCommandInput &input, Int subdomain, Int load, Int fields_before) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE ',i2,/, 'POST',/, "
                                    "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
   static const Layout filter_request{"( 'FICH ',(a),/, 'CUI FLTI',/, 'FREQ TOUTES',/, "

@@ -5,8 +5,7 @@
 
 namespace ssi::generator {
 
-void wrdirl(int unit, const SolverCommandInput &input, Int load, Int subdomain,
-            Int fields_before) {
+void wrdirl(int unit, const SolverCommandInput &input, Int load, Int subdomain, Int fields_before) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE ',i2,/, 'POST',/, "
                                    "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
   static const Layout filter_request{"( 'FICH ',(a),/, 'CUI FLTI',/, 'FREQ TOUTES',/, "
@@ -18,8 +17,7 @@ void wrdirl(int unit, const SolverCommandInput &input, Int load, Int subdomain,
   const std::string filter_name = numbered_name(input, load, "");
   const bool in_time = input.load_is_time[k];
   // A time signal of N steps has N / 2 + 1 frequencies up to (N - 1) / T.
-  const Int frequency_count =
-      in_time ? input.load_step_count[k] / 2 + 1 : input.load_freq_count[k];
+  const Int frequency_count = in_time ? input.load_step_count[k] / 2 + 1 : input.load_freq_count[k];
   const double highest_frequency =
       in_time ? static_cast<double>(input.load_step_count[k] - 1) / input.load_duration[k]
               : input.load_freq_max[k];

@@ -99,8 +99,7 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
     if (in_time) {
       write(unit, time_signal, signal_file, input.load_step_count[k], input.load_duration[k]);
     } else {
-      write(unit, frequency_signal, signal_file, input.load_freq_count[k],
-            input.load_freq_max[k]);
+      write(unit, frequency_signal, signal_file, input.load_freq_count[k], input.load_freq_max[k]);
     }
 
     // The field of the item's single-field results, the same for the
@@ -110,8 +109,8 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
     if (kind == 0 && !filtered) {
       const ResultNames files = result_names(modal_file);
       write(unit, modal_range, files.d, modal_count, structure_total + 1, structure_total + 3,
-            files.v, modal_count, structure_total + 1, structure_total + 3, files.a,
-            modal_count, structure_total + 1, structure_total + 3);
+            files.v, modal_count, structure_total + 1, structure_total + 3, files.a, modal_count,
+            structure_total + 1, structure_total + 3);
     } else if (filtered) {
       for (const FilterComponent &component : filter_components) {
         const ResultNames files = result_names(modal_file, component.suffix);
@@ -135,8 +134,8 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
     }
     if (single_field) {
       const ResultNames files = result_names(modal_file);
-      write(unit, modal_single, files.d, modal_count, field, files.v, modal_count, field,
-            files.a, modal_count, field);
+      write(unit, modal_single, files.d, modal_count, field, files.v, modal_count, field, files.a,
+            modal_count, field);
     }
     write(unit, in_time ? time_end : frequency_end);
 
@@ -151,9 +150,8 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
     if (kind == 0 && !filtered) {
       const ResultNames files = result_names(point_file);
       write(unit, points_range, files.d, structure_total + 1, structure_total + 3, first_point,
-            last_point, files.v, structure_total + 1, structure_total + 3, first_point,
-            last_point, files.a, structure_total + 1, structure_total + 3, first_point,
-            last_point);
+            last_point, files.v, structure_total + 1, structure_total + 3, first_point, last_point,
+            files.a, structure_total + 1, structure_total + 3, first_point, last_point);
     } else if (filtered) {
       for (const FilterComponent &component : filter_components) {
         const ResultNames files = result_names(point_file, component.suffix);

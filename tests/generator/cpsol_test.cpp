@@ -13,7 +13,9 @@ using testing::write_file;
 
 using CpsolTest = ScratchFolder;
 
-std::string record(const std::string &text) { return text + std::string(80 - text.size(), ' ') + "\n"; }
+std::string record(const std::string &text) {
+  return text + std::string(80 - text.size(), ' ') + "\n";
+}
 
 struct CopyResult {
   int status = -1; // -1: no stop
@@ -50,8 +52,8 @@ TEST_F(CpsolTest, CopiesWithTheSourceAsAPlaneForce) {
       {"layers, source, algorithm and dropped lines",
        "MATE 2\n1 2000. 400.\nCOUC 3 couches\nDREF 0. 0.\nSOUR PONC 1.\nx FORCE y\nFORC\n"
        "ALGO 10 20\n",
-       record("MATE 2") + record("1 2000. 400.") + record("COUC 3 couches") +
-           plane_force_under_3 + "ALGO\n"},
+       record("MATE 2") + record("1 2000. 400.") + record("COUC 3 couches") + plane_force_under_3 +
+           "ALGO\n"},
       // The position uses the layer count known when SOUR is met.
       {"source before the layers", "MATE 1\nSOUR\nCOUC 2\nALGO\n",
        record("MATE 1") + "SOURCE 1\nFORCe PLANE POSItion   1\n" + record("COUC 2") + "ALGO\n"},
@@ -77,15 +79,15 @@ TEST_F(CpsolTest, IncompleteFilesAreRefusedAfterTheCopy) {
   const std::string complete_but = "COUC 1\nSOUR\nALGO\n";
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
-      {" MATE 1\n" + complete_but, record(" MATE 1") + record("COUC 1") +
-                                       "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n"},
+      {" MATE 1\n" + complete_but,
+       record(" MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n"},
       {"MATE 1\nCOUC 1\nALGO\n", record("MATE 1") + record("COUC 1") + "ALGO\n"},
-      {"MATE 1\nCOUC 1\nSOUR\n", record("MATE 1") + record("COUC 1") +
-                                      "SOURCE 1\nFORCe PLANE POSItion   2\n"},
-      {"MATE 1\nCOUC 0\nSOUR\nALGO\n", record("MATE 1") + record("COUC 0") +
-                                            "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
-      {"MATE 1\nCOUC x\nSOUR\nALGO\n", record("MATE 1") + record("COUC x") +
-                                            "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
+      {"MATE 1\nCOUC 1\nSOUR\n",
+       record("MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\n"},
+      {"MATE 1\nCOUC 0\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC 0") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
+      {"MATE 1\nCOUC x\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC x") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
   };
   for (const auto &[soil, copy] : cases) {
     SCOPED_TRACE(soil);

@@ -36,8 +36,7 @@ fs::path source_tree() {
   return text.substr(at + key.size(), end - at - key.size());
 }
 
-const fs::path cases_folder =
-    source_tree() / "tests" / "generator" / "fixtures" / "command_file";
+const fs::path cases_folder = source_tree() / "tests" / "generator" / "fixtures" / "command_file";
 
 class CommandFileTest : public ScratchFolder {
 protected:
@@ -116,8 +115,8 @@ TEST_F(CommandFileTest, RefusedRuns) {
        plain_dialogue(), "plage de frequence non valide pour force et ondes inclinees", false},
       {"item counter of 100 in the result names",
        "TEMP a 0. b 1. c 0.1\nCHAR 50\nTEMP a 0. b 1. c 0.1\nSOUF 50\nFONC XXXX 1\n", "", "",
-       plain_dialogue(), "numero d item de chargement superieur a 99 dans un nom de fichier numerote",
-       true},
+       plain_dialogue(),
+       "numero d item de chargement superieur a 99 dans un nom de fichier numerote", true},
       {"soil file name without room for _inc", inclined, "", soil,
        "exchange.txt\ng\nd\noptions.txt\nnon\n" + long_soil + "\n",
        "nom du fichier de sol trop long pour le suffixe _inc (70 caracteres au plus)", true},
