@@ -4,16 +4,22 @@
 line per node, the static and coupling matrices (mass, stiffness, damping)
 and the modal values. Numbers are in MURVE's "(6(1X,1pe12.5))" layout.
 
-Usage: make_exchange.py OUTPUT [NODES STATIC DYNAMIC]
+Usage: make_exchange.py [--elements] OUTPUT [NODES STATIC DYNAMIC]
 Prints the bytes of the tables that the file fills.
+
+--elements adds one block of as many eight-node elements as nodes, in two
+groups, so that the structure's sub-domain has two groups and the mode-field
+file gets its dynamic block (the whole-run benchmark of the writers).
 """
 import random
 import sys
 
-out_name = sys.argv[1]
-nodes = int(sys.argv[2]) if len(sys.argv) > 2 else 5000
-static = int(sys.argv[3]) if len(sys.argv) > 3 else 200
-dynamic = int(sys.argv[4]) if len(sys.argv) > 4 else 2800
+args = [a for a in sys.argv[1:] if a != "--elements"]
+with_elements = len(args) < len(sys.argv) - 1
+out_name = args[0]
+nodes = int(args[1]) if len(args) > 1 else 5000
+static = int(args[2]) if len(args) > 2 else 200
+dynamic = int(args[3]) if len(args) > 3 else 2800
 
 rng = random.Random(12345)
 
@@ -39,6 +45,11 @@ with open(out_name, "w") as out:
     out.write("NOEU %d\n" % nodes)
     for i in range(nodes):
         out.write("%.6f %.6f %.6f\n" % (i * 0.5, (i % 70) * 0.25, 0.0))
+    if with_elements:
+        out.write("ELEM %d\n" % nodes)
+        for e in range(nodes):
+            corner = [(e + k) % nodes + 1 for k in range(8)]
+            out.write(" ".join(str(n) for n in corner) + " GR %d\n" % (e % 2 + 1))
     out.write("STAT %d\nDYNA %d\n" % (static, dynamic))
     for kind, count in (("STAT", static), ("DYNA", dynamic)):
         for m in range(1, count + 1):
@@ -59,4 +70,6 @@ with open(out_name, "w") as out:
 
 table_bytes = 8 * (3 * nodes + 3 * nodes * (static + dynamic) + 3 * static * static
                    + 3 * static * dynamic + 4 * dynamic)
+if with_elements:
+    table_bytes += 8 * 21 * nodes  # 20 node slots and a group per element
 print(table_bytes)
