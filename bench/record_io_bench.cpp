@@ -207,7 +207,8 @@ void read_by_hand(benchmark::State &state) {
     std::size_t begin = 0, end = 0;
     double sum = 0;
     for (std::int64_t i = 0; i < lines; ++i) {
-      const char *nl = static_cast<const char *>(std::memchr(buffer.data() + begin, '\n', end - begin));
+      const char *nl =
+          static_cast<const char *>(std::memchr(buffer.data() + begin, '\n', end - begin));
       if (nl == nullptr) {
         std::memmove(buffer.data(), buffer.data() + begin, end - begin);
         end -= begin;

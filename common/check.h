@@ -11,7 +11,7 @@ namespace ssi {
 [[noreturn]] void internal_error(std::string_view what,
                                  SourcePosition where = SourcePosition::current());
 
-#define SSI_CHECK(condition, what)                                                                \
+#define SSI_CHECK(condition, what)                                                                 \
   do {                                                                                             \
     if (!(condition)) {                                                                            \
       ::ssi::internal_error(what);                                                                 \

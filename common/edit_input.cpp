@@ -35,7 +35,8 @@ bool parse_integer(std::string_view field, std::int64_t &value) {
     }
     magnitude = magnitude * 10 + digit;
   }
-  value = negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
+  value =
+      negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
   return true;
 }
 
@@ -44,8 +45,9 @@ namespace {
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
 // Appends e<exponent> and converts the standard form once.
-[[gnu::always_inline]] inline bool convert(char *text, std::size_t length, bool negative, long mantissa_digits,
-             long decimal_exponent, double &value) {
+[[gnu::always_inline]] inline bool convert(char *text, std::size_t length, bool negative,
+                                           long mantissa_digits, long decimal_exponent,
+                                           double &value) {
   text[length++] = 'e';
   if (decimal_exponent < 0) {
     text[length++] = '-';

@@ -26,7 +26,9 @@ inline std::string_view up_to_blank(std::string_view text) {
 }
 
 // Blank-padded equality, as character values compare.
-inline bool same_text(std::string_view a, std::string_view b) { return trim_right(a) == trim_right(b); }
+inline bool same_text(std::string_view a, std::string_view b) {
+  return trim_right(a) == trim_right(b);
+}
 
 inline bool is_blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -37,7 +39,9 @@ public:
   static constexpr std::size_t length = N;
 
   FixedString() { chars_.fill(' '); }
-  FixedString(std::string_view text) { assign(text); } // NOLINT: implicit like a character assignment
+  FixedString(std::string_view text) {
+    assign(text);
+  } // NOLINT: implicit like a character assignment
 
   FixedString &operator=(std::string_view text) {
     assign(text);
@@ -64,7 +68,9 @@ public:
   static constexpr std::size_t size() { return N; }
   bool blank() const { return is_blank(view()); }
 
-  friend bool operator==(const FixedString &a, std::string_view b) { return same_text(a.view(), b); }
+  friend bool operator==(const FixedString &a, std::string_view b) {
+    return same_text(a.view(), b);
+  }
 
 private:
   std::array<char, N> chars_;

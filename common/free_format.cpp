@@ -128,8 +128,7 @@ public:
         }
         end = std::min(end + 1, line_.size());
       } else {
-        while (end < line_.size() && line_[end] != ' ' && line_[end] != ',' &&
-               line_[end] != '/') {
+        while (end < line_.size() && line_[end] != ' ' && line_[end] != ',' && line_[end] != '/') {
           ++end;
         }
       }

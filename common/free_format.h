@@ -14,8 +14,7 @@ namespace ssi {
 // A unit with the position of the statement, for the diagnostic of a read
 // whose caller does not ask for the outcome.
 struct UnitAt {
-  UnitAt(int unit, SourcePosition where = SourcePosition::current())
-      : unit(unit), where(where) {}
+  UnitAt(int unit, SourcePosition where = SourcePosition::current()) : unit(unit), where(where) {}
   int unit;
   SourcePosition where;
 };

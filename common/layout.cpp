@@ -293,8 +293,10 @@ bool unroll(const std::vector<LayoutOp> &ops, std::int32_t pc, int &scale,
     const LayoutOp &op = ops[static_cast<std::size_t>(pc)];
     switch (op.kind) {
     case OpKind::text:
-      steps.push_back({.kind = PlanStep::Kind::text, .column = column,
-                       .text_begin = op.text_begin, .text_length = op.text_length});
+      steps.push_back({.kind = PlanStep::Kind::text,
+                       .column = column,
+                       .text_begin = op.text_begin,
+                       .text_length = op.text_length});
       column += static_cast<std::int32_t>(op.text_length);
       break;
     case OpKind::skip:
@@ -323,9 +325,14 @@ bool unroll(const std::vector<LayoutOp> &ops, std::int32_t pc, int &scale,
         return false;
       }
       for (std::int32_t r = 0; r < op.repeat; ++r) {
-        steps.push_back({.kind = PlanStep::Kind::data, .letter = op.letter, .has_min = op.has_min,
-                         .scale = static_cast<std::int8_t>(scale), .column = column,
-                         .width = op.width, .digits = op.digits, .min_digits = op.min_digits});
+        steps.push_back({.kind = PlanStep::Kind::data,
+                         .letter = op.letter,
+                         .has_min = op.has_min,
+                         .scale = static_cast<std::int8_t>(scale),
+                         .column = column,
+                         .width = op.width,
+                         .digits = op.digits,
+                         .min_digits = op.min_digits});
         column += op.width;
         if (steps.size() > most_plan_steps) {
           return false;

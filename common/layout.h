@@ -25,12 +25,12 @@ enum class OpKind : std::uint8_t {
 
 struct LayoutOp {
   OpKind kind;
-  char letter = 0;          // data: 'I', 'E', 'F', 'A'
-  bool has_width = false;   // data: 'A' alone has none
-  bool has_min = false;     // data: Iw.m
-  std::int32_t repeat = 1;  // data and groups; slash count
-  std::int32_t width = 0;   // data width, X count, T column
-  std::int32_t digits = 0;  // d of Ew.d / Fw.d, k of kP
+  char letter = 0;         // data: 'I', 'E', 'F', 'A'
+  bool has_width = false;  // data: 'A' alone has none
+  bool has_min = false;    // data: Iw.m
+  std::int32_t repeat = 1; // data and groups; slash count
+  std::int32_t width = 0;  // data width, X count, T column
+  std::int32_t digits = 0; // d of Ew.d / Fw.d, k of kP
   std::int32_t min_digits = 0;
   std::int32_t partner = 0; // groups
   std::uint32_t text_begin = 0;

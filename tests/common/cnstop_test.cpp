@@ -37,9 +37,9 @@ TEST(Cnstop, FramedMessageOnStandardErrorAndStatusOne) {
 TEST(Cnstop, UnavailableRoutines) {
   std::string out, err;
   const std::string expected = stars + "\nnon disponible sur cette version\n" + stars + "\n";
-  EXPECT_EQ(run_captured([] { cgetrf_(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); },
-                         out, err),
-            exit_refused);
+  EXPECT_EQ(
+      run_captured([] { cgetrf_(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }, out, err),
+      exit_refused);
   EXPECT_EQ(err, expected);
   EXPECT_EQ(run_captured(
                 [] {

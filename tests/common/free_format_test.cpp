@@ -66,7 +66,8 @@ TEST(ReadList, IntegersLogicalsAndTheRestOfTheLine) {
   open_unit(93, "list_in.txt", OpenFor::reading);
   std::int64_t a = 0, b = 0, c = 0, d = 0, e = 0, count = 0;
   ASSERT_EQ(try_read_list(93, a, b, c, d, e), IoStatus::ok);
-  EXPECT_EQ((std::vector<std::int64_t>{a, b, c, d, e}), (std::vector<std::int64_t>{2, 5, 0, 7, 51}));
+  EXPECT_EQ((std::vector<std::int64_t>{a, b, c, d, e}),
+            (std::vector<std::int64_t>{2, 5, 0, 7, 51}));
   ASSERT_EQ(try_read_list(93, count), IoStatus::ok);
   EXPECT_EQ(count, 1);
   bool x = true, y = false, z = false;

@@ -19,17 +19,18 @@ namespace {
 
 // The layouts the programs write reals and integers with.
 const char *const real_layouts[] = {
-    "(3e15.6)",     "(6(1pe12.5))", "(6(1X,1pe12.5))", "(5e18.10)",    "(2e15.6)",
-    "(4e15.6)",     "(6f12.5)",     "(3f12.5)",        "('RFIC ',2f8.1)", "(F13.5)",
-    "(e12.5)",      "(e9.2)",       "(f5.2)",          "(f4.3)",       "(e10.3)",
+    "(3e15.6)", "(6(1pe12.5))", "(6(1X,1pe12.5))", "(5e18.10)",       "(2e15.6)",
+    "(4e15.6)", "(6f12.5)",     "(3f12.5)",        "('RFIC ',2f8.1)", "(F13.5)",
+    "(e12.5)",  "(e9.2)",       "(f5.2)",          "(f4.3)",          "(e10.3)",
 };
-const char *const integer_layouts[] = {"(5i5)", "(I2.2)", "(i6)", "(20i5)", "(10i4)", "(I7)",
-                                       "(I10)", "(8i5)",  "(i4)"};
+const char *const integer_layouts[] = {"(5i5)", "(I2.2)", "(i6)",  "(20i5)", "(10i4)",
+                                       "(I7)",  "(I10)",  "(8i5)", "(i4)"};
 
 std::vector<double> sample_reals() {
   std::mt19937_64 random(20261216);
-  std::vector<double> values{0.0, -0.0, 1.0, -2.5, 0.125, 0.375, 2.5, 0.5, 9.9999995, 99999.5,
-                             1e-5, 0.05, 0.0049999, 1e100, 1e-100, 123456.789, 5e-324};
+  std::vector<double> values{0.0,       -0.0,  1.0,       -2.5,       0.125, 0.375,
+                             2.5,       0.5,   9.9999995, 99999.5,    1e-5,  0.05,
+                             0.0049999, 1e100, 1e-100,    123456.789, 5e-324};
   // Ties and near-ties of the short decimal forms.
   for (int digits = 1; digits <= 10; ++digits) {
     for (int k = 0; k < 6; ++k) {
@@ -59,8 +60,8 @@ std::vector<double> sample_reals() {
 
 std::vector<std::int64_t> sample_integers() {
   std::mt19937_64 random(7);
-  std::vector<std::int64_t> values{0, 1, -1, 7, 12, 99, 100, -9, -10, 9999, 99999, -9999, -99999,
-                                   100000, 1234567};
+  std::vector<std::int64_t> values{0,   1,    -1,    7,     12,     99,     100,    -9,
+                                   -10, 9999, 99999, -9999, -99999, 100000, 1234567};
   for (int k = 0; k < 100; ++k) {
     const std::int64_t range[] = {10, 100, 10000, 100000, 10000000};
     values.push_back(static_cast<std::int64_t>(random() % (2 * range[k % 5])) - range[k % 5]);

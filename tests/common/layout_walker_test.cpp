@@ -60,8 +60,7 @@ TEST(LayoutWalker, ControlFlow) {
       // Repeated descriptors and reversion to the start without groups.
       {"(3e15.6)", 4, "E15 E15 E15 / E15 "},
       // Reversion to the last top-level group, with its repeat count.
-      {"('FREQUENCE ',I8,/,(6f12.5))", 8,
-       "'FREQUENCE 'I8 / F12 F12 F12 F12 F12 F12 / F12 "},
+      {"('FREQUENCE ',I8,/,(6f12.5))", 8, "'FREQUENCE 'I8 / F12 F12 F12 F12 F12 F12 / F12 "},
       {"(6(1pe12.5))", 7, "E12 E12 E12 E12 E12 E12 / E12 "},
       // The colon stops when no value remains.
       {"(T24,20(I2:' *'))", 3, "T24 I2 ' *'I2 ' *'I2 "},

@@ -59,8 +59,9 @@ TEST_P(WriteStatement, RecordsOfTheLayouts) {
             " 1.50000E+00 2.50000E+00\n 3.50000E+00\n");
 
   // Text, X and T place fields; A with a width; a trailing X writes nothing.
-  EXPECT_EQ(formatted(layout("(8i5,5X,'GR',I5)"), std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}, 3),
-            "    1    2    3    4    5    6    7    8     GR    3\n");
+  EXPECT_EQ(
+      formatted(layout("(8i5,5X,'GR',I5)"), std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}, 3),
+      "    1    2    3    4    5    6    7    8     GR    3\n");
   EXPECT_EQ(formatted(layout("(a4,'|',a4,'|',2X)"), "ab", "abcdef"), "  ab|abcd|\n");
   EXPECT_EQ(formatted(layout("('abcdef',T3,'X')")), "abXdef\n");
 }
@@ -72,9 +73,8 @@ TEST(WriteStatements, FactorReport) {
   static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      "
                              "T10,'NT =',I5,' =',(T24,20(I2:' *')))"};
   const std::vector<std::int64_t> factors{5, 5, 5, 4, 2};
-  EXPECT_EQ(formatted(report, 1000, factors),
-            "\n\n MULTIPLICATEURS DE NT\n =====================\n"
-            "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n");
+  EXPECT_EQ(formatted(report, 1000, factors), "\n\n MULTIPLICATEURS DE NT\n =====================\n"
+                                              "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n");
   // Twenty factors fill a line; the list goes on from column 24.
   const std::vector<std::int64_t> many(21, 3);
   std::string expected = "\n\n MULTIPLICATEURS DE NT\n =====================\n         NT =    3 =";
