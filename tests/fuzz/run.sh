@@ -27,6 +27,9 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   exit 2
 fi
 
+# Undefined behaviour is a finding too, not a message to go past.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+
 work="$(mktemp -d "${TMPDIR:-/tmp}/ssi-fuzz-run.XXXXXX")"
 failed=()
 for target in "${targets[@]}"; do
@@ -47,9 +50,9 @@ for target in "${targets[@]}"; do
         > "$folder/log.txt" 2>&1
   )
   status=$?
-  grep -E '^(#[0-9]+ +DONE|stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb|new_units_added))' \
-    "$folder/log.txt" | sed 's/^/   /'
-  grep -E 'DONE|cov:' "$folder/log.txt" | tail -1 | sed 's/^/   /'
+  grep -E 'cov:' "$folder/log.txt" | tail -1 | sed 's/^/   /'
+  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' \
+    "$folder/log.txt" | awk '!seen[$0]++' | sed 's/^/   /'
   if [[ $status -ne 0 ]]; then
     failed+=("$name")
     echo "   FAILED (status $status); log: $folder/log.txt" >&2
