@@ -70,6 +70,7 @@ struct Values {
   std::array<std::int64_t, 5> integers{};
   std::array<int, 5> narrow{};
   std::vector<double> reals;
+  std::array<double, 3> node{}; // the three reals after the integer of "(I5,3E15.6)"
   bool logicals[3] = {false, false, false};
   FixedString<4> short_text;
   FixedString<20> word;
@@ -84,10 +85,13 @@ void write_back(Values &values) {
   for (double value : values.reals) {
     check_round_trip(value);
   }
+  for (double value : values.node) {
+    check_round_trip(value);
+  }
   ssi::write(output_unit, whole_line, values.line);
   ssi::write(output_unit, soil_line, values.long_line);
   ssi::write(output_unit, five_fields, values.integers);
-  ssi::write(output_unit, node_line, values.integers[0], values.reals);
+  ssi::write(output_unit, node_line, values.integers[0], values.node);
   ssi::write(output_unit, six_per_line, values.reals);
   ssi::write(output_unit, frequency_results, values.reals);
   ssi::write(output_unit, frequency_list, values.integers[1], values.reals);
@@ -116,7 +120,7 @@ void read_record(std::string_view record, std::size_t real_count) {
   (void)ssi::try_read_from(record, integer_word, values.integers[0]);
   (void)ssi::try_read_from(record, five_fields, values.integers);
   (void)ssi::try_read_from(record, five_fields, values.narrow);
-  (void)ssi::try_read_from(record, node_line, values.integers[1], values.reals);
+  (void)ssi::try_read_from(record, node_line, values.integers[1], values.node);
   (void)ssi::try_read_from(record, six_per_line, values.reals);
   (void)ssi::try_read_from(record, three_reals, values.reals);
   double real = 0.0;
@@ -161,7 +165,7 @@ void read_unit(std::string_view bytes, std::size_t real_count) {
       status = ssi::try_read(input_unit, five_fields, values.integers);
       break;
     case 6:
-      status = ssi::try_read(input_unit, node_line, values.integers[0], values.reals);
+      status = ssi::try_read(input_unit, node_line, values.integers[0], values.node);
       break;
     case 7:
       status = ssi::try_read_list(input_unit, values.integers, values.reals);
