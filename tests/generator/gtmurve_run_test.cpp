@@ -30,7 +30,8 @@ TEST_F(GtmurveRunTest, AnEmptyModelWritesTheFrequencyCommandAndHandOverFiles) {
   write_file("exchange.txt", "");
   const auto result = run_program(plain_dialogue());
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, prompts() + motcle("EOF ") + motcle("EOF "));
+  // The command-file writer traces the modal unknowns it asks forces for: none.
+  EXPECT_EQ(result.out, prompts() + motcle("EOF ") + motcle("EOF ") + std::string(20, ' ') + "0\n");
   EXPECT_EQ(file_text("g.freq"),
             "FREQUENCE DE      0.00000 A      0.00000 PAS      0.00000\n");
   EXPECT_TRUE(fs::exists("d/g.in"));

@@ -22,21 +22,7 @@ using testing::ScratchFolder;
 using testing::write_file;
 namespace fs = std::filesystem;
 
-// The source tree, as the build that made gtmurve records it (file names in
-// the test binary are relative to the source tree, the run is not).
-fs::path source_tree() {
-  const fs::path cache = fs::path(GTMURVE_PATH).parent_path().parent_path() / "CMakeCache.txt";
-  const std::string text = file_text(cache);
-  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-  const std::size_t at = text.find(key);
-  if (at == std::string::npos) {
-    return {};
-  }
-  const std::size_t end = text.find('\n', at);
-  return text.substr(at + key.size(), end - at - key.size());
-}
-
-const fs::path cases_folder = source_tree() / "tests" / "generator" / "fixtures" / "command_file";
+const fs::path cases_folder = fs::path(GENERATOR_FIXTURES_DIR) / "command_file";
 
 class CommandFileTest : public ScratchFolder {
 protected:
