@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "cnstop.h"
 #include "free_format.h"
@@ -18,6 +19,8 @@ namespace {
 
 using ElementLine = FixedString<200>;
 using ElementWord = FixedString<200>;
+
+constexpr Int group_number_limit = std::numeric_limits<Int>::max() - group_capacity;
 
 bool holds_gr(const ElementWord &word) { return word.view().find("GR") != std::string_view::npos; }
 
@@ -99,6 +102,11 @@ void rdelem(Int n, int unit, std::span<Int> nodes, std::span<Int> groups, Int &g
     if (holds_gr(word)) {
       nxword(word.span(), line.span());
       g = strict_int(word.view());
+    }
+    // Its magnitude, offset by the groups of the earlier blocks, must stay
+    // an integer.
+    if (g < -group_number_limit || g > group_number_limit) {
+      cnstop("numero de groupe d element trop grand");
     }
     const auto a = [&work](int i) { return work[static_cast<std::size_t>(i - 1)]; };
     std::array<Int, node_slots> slots = work;

@@ -32,16 +32,24 @@ std::size_t current_load(const KeywordReader &reader, std::string_view keyword) 
 }
 
 // The running number first + n - 1 of an item, inside its family's table.
+// The numbers come from the file as any 64-bit integers: a sum beyond that
+// range is outside the table as well.
 std::size_t item_number(Int first, Int n) {
-  const Int p = first + n - 1;
-  if (p < 1 || p > nchrmx) {
+  Int p = 0;
+  if (__builtin_sub_overflow(n, 1, &p) || __builtin_add_overflow(first, p, &p) || p < 1 ||
+      p > nchrmx) {
     cnstop("numero d item de chargement hors de 1 a 50 , nchrmx");
   }
   return static_cast<std::size_t>(p);
 }
 
 void check_mode_counts(const GeneratorState &state) {
-  if (state.static_mode_count + state.dynamic_mode_count > nchmx) {
+  // Two counts whose sum leaves the integer range have the same sign: too
+  // many modes when positive, negative counts otherwise.
+  Int total = 0;
+  const bool beyond_range =
+      __builtin_add_overflow(state.static_mode_count, state.dynamic_mode_count, &total);
+  if (beyond_range ? state.static_mode_count > 0 : total > nchmx) {
     message_stop("taille memoire insuffisante , nchmx");
   }
   if (state.static_mode_count < 0 || state.dynamic_mode_count < 0) {
@@ -49,12 +57,15 @@ void check_mode_counts(const GeneratorState &state) {
   }
 }
 
-// Adds a family's count to its running total, within nchrmx.
+// Adds a family's count to its running total, within nchrmx. A total that
+// would leave the integer range (counts far beyond the capacity, or far
+// below zero) is refused in the same way.
 void add_to_total(Int &total, Int count) {
-  if (total + count > nchrmx) {
+  Int sum = 0;
+  if (__builtin_add_overflow(total, count, &sum) || sum > nchrmx) {
     message_stop("taille memoire insuffisante , nchrmx");
   }
-  total += count;
+  total = sum;
 }
 
 void scale_to_unit_length(Vector3 &v) {
