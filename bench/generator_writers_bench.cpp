@@ -48,8 +48,8 @@ void wrchp_full_nodes(benchmark::State &state) {
   const std::string name = scratch("bench_wrchp.chp");
   for (auto _ : state) {
     ssi::open_unit(12, name, ssi::OpenFor::writing);
-    ssi::generator::wrchp(static_modes, dynamic_modes, ns, nd, nodes, true, true, 12, 0, 2,
-                          groups, 3, labels, false);
+    ssi::generator::wrchp(static_modes, dynamic_modes, ns, nd, nodes, true, true, 12, 0, 2, groups,
+                          3, labels, false);
     ssi::close_unit(12);
   }
   state.SetBytesProcessed(state.iterations() *

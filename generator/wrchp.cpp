@@ -41,8 +41,8 @@ void write_modes(int unit, std::span<const double> modes, std::int64_t mode_coun
 } // namespace
 
 void wrchp(std::span<const double> static_modes, std::span<const double> dynamic_modes,
-           std::int64_t static_mode_count, std::int64_t dynamic_mode_count,
-           std::int64_t node_count, bool static_modes_given, bool dynamic_modes_given, int unit,
+           std::int64_t static_mode_count, std::int64_t dynamic_mode_count, std::int64_t node_count,
+           bool static_modes_given, bool dynamic_modes_given, int unit,
            std::int64_t /*subdomain_variant*/, std::int64_t group_count,
            std::span<const std::int64_t> groups, std::int64_t element_group_count,
            std::span<const Line> group_label, bool /*control_points_present*/) {
@@ -58,8 +58,8 @@ void wrchp(std::span<const double> static_modes, std::span<const double> dynamic
   SSI_CHECK(groups.size() >= m, "group list shorter than its count");
   // Group numbers are signed in the list; the files name them unsigned.
   std::vector<std::int64_t> numbers(m);
-  std::transform(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(m),
-                 numbers.begin(), [](std::int64_t g) { return g < 0 ? -g : g; });
+  std::transform(groups.begin(), groups.begin() + static_cast<std::ptrdiff_t>(m), numbers.begin(),
+                 [](std::int64_t g) { return g < 0 ? -g : g; });
 
   // Static block: every group of the structure.
   write(unit, group_line, std::span<const std::int64_t>(numbers));

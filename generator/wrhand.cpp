@@ -20,8 +20,7 @@ namespace {
 // that the post-processor cannot read back.
 void check_field(std::int64_t value) {
   if (value < -9999 || value > 99999) {
-    cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " +
-           std::to_string(value));
+    cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " + std::to_string(value));
   }
 }
 
@@ -31,10 +30,9 @@ void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_co
             std::int64_t dynamic_mode_count, std::span<const std::int64_t> load_structure_count,
             std::span<const std::int64_t> load_soil_point_count,
             std::span<const std::int64_t> load_fluid_point_count,
-            std::span<const std::int64_t> load_step_count,
-            std::span<const Vector3> point_direction, std::span<const bool> load_is_freq,
-            std::span<const std::int64_t> load_freq_count, std::int64_t load_count,
-            std::int64_t control_element_count, bool inclined_waves,
+            std::span<const std::int64_t> load_step_count, std::span<const Vector3> point_direction,
+            std::span<const bool> load_is_freq, std::span<const std::int64_t> load_freq_count,
+            std::int64_t load_count, std::int64_t control_element_count, bool inclined_waves,
             std::span<const std::int64_t> load_kind, std::int64_t modal_dof_count,
             std::string_view force_result_file, std::int64_t force_frequency_count,
             bool load_postprocessing) {
@@ -64,8 +62,8 @@ void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_co
   }
 
   write(unit, whole_name, generic_name);
-  write(unit, counts, static_mode_count, dynamic_mode_count, control_element_count,
-        modal_dof_count, force_frequency_count);
+  write(unit, counts, static_mode_count, dynamic_mode_count, control_element_count, modal_dof_count,
+        force_frequency_count);
   write(unit, counts, load_count);
   const bool force_file_given = !is_blank(force_result_file);
   write_list(unit, inclined_waves, force_file_given, load_postprocessing);
@@ -78,7 +76,8 @@ void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_co
           load_fluid_point_count[k], load_kind[k]);
     write(unit, load_is_freq[k] ? frequency_load : time_load);
     write(unit, counts, axis_length(k));
-    const auto points = static_cast<std::size_t>(std::max<std::int64_t>(load_soil_point_count[k], 0));
+    const auto points =
+        static_cast<std::size_t>(std::max<std::int64_t>(load_soil_point_count[k], 0));
     SSI_CHECK(first_point + points <= point_direction.size(), "soil points outside their table");
     components.clear();
     for (std::size_t p = first_point; p < first_point + points; ++p) {

@@ -153,8 +153,7 @@ void wrtabu(int unit, double /*start_time*/, double duration, std::int64_t step_
       lines[3 * k + 2] = values[k].imag();
     }
     open_unit(unit, name.view(), OpenFor::writing);
-    write(unit, spectrum, freq_count, type_word(type_codes[item]),
-          std::span<const double>(lines));
+    write(unit, spectrum, freq_count, type_word(type_codes[item]), std::span<const double>(lines));
     close_unit(unit);
   }
 }

@@ -35,9 +35,8 @@ TEST_F(MeshFilesTest, MeshFileWithEightOrTwentyNodeColumns) {
                                   "   0.100000E+01   0.000000E+00   0.000000E+00\n";
   const std::string heading = "COUPLAGE VELK MURVE\n     2     2\n(3E15.6)\n" + coordinates;
   EXPECT_EQ(written([&](int unit) { wrmvol(coords, nodes, groups, 2, 2, unit, 8); }),
-            heading +
-                "    1    2    3    4    5    6    7    8     GR    1\n"
-                "    2    0    0    0    0    0    0    0     GR    3\n");
+            heading + "    1    2    3    4    5    6    7    8     GR    1\n"
+                      "    2    0    0    0    0    0    0    0     GR    3\n");
   std::string twenty;
   for (int s = 1; s <= 20; ++s) {
     twenty += (s < 10 ? "    " : "   ") + std::to_string(s);
@@ -85,8 +84,8 @@ TEST_F(MeshFilesTest, ModeFieldFileWithGivenModesAndTheOtherGroups) {
                   "    2  -0.400000E+01  -0.500000E+01  -0.600000E+01\nFIN\n"
                   "    1   0.700000E+01   0.800000E+01   0.900000E+01\n"
                   "    2   0.100000E+02   0.110000E+02   0.120000E+02\nFIN\n"
-                  "GROUPE    2\n" + label_line(2) + "GROUPE    4\n" + label_line(4) +
-                      "FINC\nEOF\n");
+                  "GROUPE    2\n" +
+                      label_line(2) + "GROUPE    4\n" + label_line(4) + "FINC\nEOF\n");
 }
 
 TEST_F(MeshFilesTest, ModeFieldFileWithoutModes) {

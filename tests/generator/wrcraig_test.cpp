@@ -24,8 +24,7 @@ template <class Body> std::string written(Body body) {
 
 // An E18.10 field of the integer value v (|v| from 1 to 9).
 std::string e18(int v) {
-  return std::string(v < 0 ? " -" : "  ") + "0." + std::to_string(v < 0 ? -v : v) +
-         "000000000E+01";
+  return std::string(v < 0 ? " -" : "  ") + "0." + std::to_string(v < 0 ? -v : v) + "000000000E+01";
 }
 
 // Matrices whose every value tells where it comes from: mass 1, stiffness 2,

@@ -36,22 +36,23 @@ struct HandOver {
   std::string write() const {
     open_unit(handover_unit, "g.hovr", OpenFor::writing);
     wrhand(handover_unit, generic_name.view(), ns, nd, structure, soil, fluid, steps, direction,
-           is_freq, freq_count, load_count, control, inclined, kind, modal_dofs,
-           force_file.view(), force_frequencies, postprocessing);
+           is_freq, freq_count, load_count, control, inclined, kind, modal_dofs, force_file.view(),
+           force_frequencies, postprocessing);
     close_unit(handover_unit);
     return file_text("g.hovr");
   }
 };
 
 TEST_F(HandOverTest, WorkedExample) {
-  EXPECT_EQ(HandOver().write(), "DEMO" + std::string(66, ' ') + "\n"
-                           "    2    5    0    7   51\n"
-                           "    1\n"
-                           " F T T\n"
-                           "    0    1    0    0\n"
-                           "FREQ\n"
-                           "   40\n"
-                           "   0.000000E+00   0.000000E+00   0.100000E+01\n");
+  EXPECT_EQ(HandOver().write(), "DEMO" + std::string(66, ' ') +
+                                    "\n"
+                                    "    2    5    0    7   51\n"
+                                    "    1\n"
+                                    " F T T\n"
+                                    "    0    1    0    0\n"
+                                    "FREQ\n"
+                                    "   40\n"
+                                    "   0.000000E+00   0.000000E+00   0.100000E+01\n");
 }
 
 TEST_F(HandOverTest, ALoadWithoutSoilPointsLeavesAnEmptyLineAndTheNextTakesTheFollowingPoints) {
@@ -70,19 +71,18 @@ TEST_F(HandOverTest, ALoadWithoutSoilPointsLeavesAnEmptyLineAndTheNextTakesTheFo
   run.direction[1] = {0.6, 0.0, 0.8};
   run.direction[2] = {1.0, 0.0, 0.0};
   const std::string text = run.write();
-  EXPECT_EQ(text.substr(text.find('\n') + 1),
-            "    2    5    0    7   51\n"
-            "    2\n"
-            " T F T\n"
-            "    3    0    0   -1\n"
-            "TEMP\n"
-            "99999\n"
-            "\n"
-            "    0    2    0    0\n"
-            "FREQ\n"
-            "   12\n"
-            "   0.600000E+00   0.000000E+00   0.800000E+00\n"
-            "   0.100000E+01   0.000000E+00   0.000000E+00\n");
+  EXPECT_EQ(text.substr(text.find('\n') + 1), "    2    5    0    7   51\n"
+                                              "    2\n"
+                                              " T F T\n"
+                                              "    3    0    0   -1\n"
+                                              "TEMP\n"
+                                              "99999\n"
+                                              "\n"
+                                              "    0    2    0    0\n"
+                                              "FREQ\n"
+                                              "   12\n"
+                                              "   0.600000E+00   0.000000E+00   0.800000E+00\n"
+                                              "   0.100000E+01   0.000000E+00   0.000000E+00\n");
 }
 
 TEST_F(HandOverTest, ValuesBeyondTheirFiveColumnsAreRefusedBeforeAnyLine) {

@@ -124,8 +124,8 @@ TEST_F(SpectrumTest, TimeLoadOfAThousandStepsIsTheTransformOfTheResampledSignal)
   for (std::size_t k = 0; k < rows.size(); k += 50) {
     std::complex<long double> sum = 0.0L;
     for (std::size_t j = 0; j < x.size(); ++j) {
-      const long double angle = 2.0L * std::numbers::pi_v<long double> *
-                                static_cast<long double>(j * k % 1000) / 1000.0L;
+      const long double angle =
+          2.0L * std::numbers::pi_v<long double> * static_cast<long double>(j * k % 1000) / 1000.0L;
       sum += static_cast<long double>(x[j]) * std::polar(1.0L, angle);
     }
     EXPECT_NEAR(rows[k][0], 0.1 * static_cast<double>(k), 1e-9);
@@ -189,11 +189,17 @@ TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
     std::string message; // empty: the transform's own stop
   };
   const Case cases[] = {
-      {{true, false, 5001, 0.01, 0, 0.0}, 0, 1,
+      {{true, false, 5001, 0.01, 0, 0.0},
+       0,
+       1,
        "taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement"},
-      {{false, true, 0, 0.0, 5001, 0.1}, 0, 1,
+      {{false, true, 0, 0.0, 5001, 0.1},
+       0,
+       1,
        "taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement"},
-      {{false, true, 0, 0.0, 3, 0.1}, 98, 2,
+      {{false, true, 0, 0.0, 3, 0.1},
+       98,
+       2,
        "plus de 99 fichiers de signaux : le numero a deux chiffres deborde"},
       {{true, false, 7, 0.1, 0, 0.0}, 0, 1, ""},
   };
