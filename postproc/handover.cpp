@@ -46,6 +46,13 @@ void read_handover_header(int unit, HandOverHeader &header) {
   header.control_element_count = sizes[2];
   header.modal_dof_count = sizes[3];
   header.force_frequency_count = sizes[4];
+  // The sizes give the rows and columns of every table of the run; a
+  // negative one would put rows before the first.
+  for (const std::int64_t size : sizes) {
+    if (size < 0) {
+      message_stop(" dimension negative dans le fichier de passage");
+    }
+  }
   std::array<std::int64_t, 1> load_count{};
   read_integer_record(unit, load_count);
   header.load_count = load_count[0];

@@ -40,7 +40,8 @@ struct LoadGroup {
 // its first blank.
 void check_generic_name(int unit, std::string_view generic_name);
 
-// The sizes, the load count and the three flags.
+// The sizes, the load count and the three flags. Negative sizes are
+// refused (" dimension negative dans le fichier de passage").
 void read_handover_header(int unit, HandOverHeader &header);
 
 // The group of the next load. More than max_soil_points soil points are
