@@ -1,9 +1,15 @@
 // Time per transform of one sequence (inc = 1, jump = N, lot = 1) for the
 // lengths the generator meets, with the default number of threads, against
 // FFTW (FFTW_ESTIMATE and FFTW_MEASURE, one thread) when it is installed.
-// Also the cost of one fork and join, and the transform with every loop
-// forked, which together set the size below which a loop runs on the
-// calling thread.
+// Also the cost of one fork and join, the transform with every loop forked
+// and with none, and lots of 128 sequences whose loops cross the threshold:
+// together they set the size below which a loop runs on the calling thread.
+//
+// The comparison with FFTW, interleaved so that both see the same machine:
+//   fft_bench --benchmark_filter='^BM_fftgen/|^BM_fftw' --benchmark_repetitions=30
+//             --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+// The forked variants are best run on their own: after a parallel loop the
+// worker threads spin for a while and slow down whatever runs next.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,10 +67,10 @@ void BM_fftgen(benchmark::State &state) { transform(state, -1); }
 void BM_fftgen_every_loop_forked(benchmark::State &state) { transform(state, 0); }
 void BM_fftgen_no_loop_forked(benchmark::State &state) { transform(state, never); }
 
-// 32 sequences: the loops of the later passes and the scaling write 32 n
+// 128 sequences: the loops of the later passes and the scaling write 128 n
 // values each and so cross the threshold.
-void BM_fftgen_lot32(benchmark::State &state) { transform(state, -1, 32); }
-void BM_fftgen_lot32_no_loop_forked(benchmark::State &state) { transform(state, never, 32); }
+void BM_fftgen_lot128(benchmark::State &state) { transform(state, -1, 128); }
+void BM_fftgen_lot128_no_loop_forked(benchmark::State &state) { transform(state, never, 128); }
 
 void BM_fork_join_empty_loop(benchmark::State &state) {
   for (auto _ : state) {
@@ -76,6 +82,9 @@ void BM_fork_join_empty_loop(benchmark::State &state) {
 #if defined(SSI_HAVE_FFTW)
 void fftw(benchmark::State &state, unsigned flags) {
   const std::int64_t n = state.range(0);
+  // A plan made with FFTW_MEASURE would otherwise be reused, as wisdom, by a
+  // later FFTW_ESTIMATE planning of the same length.
+  fftw_forget_wisdom();
   fftw_complex *data = fftw_alloc_complex(static_cast<std::size_t>(n));
   // The positive sign of the exponent is FFTW's backward transform.
   fftw_plan plan = fftw_plan_dft_1d(static_cast<int>(n), data, data, FFTW_BACKWARD, flags);
@@ -112,12 +121,12 @@ void with_lengths(benchmark::internal::Benchmark *b) {
 BENCHMARK(BM_fftgen)->Apply(with_lengths);
 BENCHMARK(BM_fftgen_no_loop_forked)->Apply(with_lengths);
 BENCHMARK(BM_fftgen_every_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_lot32)
+BENCHMARK(BM_fftgen_lot128)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_fftgen_lot32_no_loop_forked)
+BENCHMARK(BM_fftgen_lot128_no_loop_forked)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)

@@ -8,9 +8,12 @@
 
 namespace ssi::fft::detail {
 
-// Measured in bench/: one fork and join costs about as much as a serial pass
-// writing several thousand values.
-std::int64_t parallel_threshold = 16384;
+// Measured in bench/ (fft_bench): one fork and join of two threads costs
+// about 3 us on a quiet machine, half of what a serial pass takes to write
+// 6 000 to 22 000 values, and far more when other processes compete for the
+// cores. A loop forks only when it writes several times more than that; a
+// single sequence of up to 5000 values never does.
+std::int64_t parallel_threshold = 65536;
 
 void run_parallel(std::int64_t count, LoopBody body) {
   const int most = omp_get_max_threads();
