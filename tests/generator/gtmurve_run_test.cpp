@@ -71,12 +71,9 @@ TEST_F(GtmurveRunTest, GeneralisedLoadFilesAreNumberedByLoad) {
                              "TEMP a 0. b 1. c 0.1\nCHAR 1\nDYNA CHAR 1\n  1.00000E+00\n"
                              "TEMP a 0. b 1. c 0.1\n"
                              "TEMP a 0. b 1. c 0.1\nCHAR 1\nDYNA CHAR 1\n  1.00000E+00\n");
-  const auto result = run_program("exchange.txt\ng\n\noptions.txt\nnon\nsol\n");
+  // The storage directory "." keeps the numbered files in the test's folder.
+  const auto result = run_program("exchange.txt\ng\n.\noptions.txt\nnon\nsol\n");
   EXPECT_EQ(result.status, 0) << result.err;
-  // An empty storage directory puts the names under the root; here the
-  // files cannot be created there, so look at the names through d = ".".
-  const auto second = run_program("exchange.txt\ng\n.\noptions.txt\nnon\nsol\n");
-  EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_TRUE(fs::exists("g.01.cext"));
   EXPECT_FALSE(fs::exists("g.02.cext"));
   EXPECT_TRUE(fs::exists("g.03.cext"));
