@@ -221,7 +221,9 @@ private:
 
 void assign_chars(std::span<char> target, std::string_view text) {
   const std::size_t n = std::min(text.size(), target.size());
-  std::memcpy(target.data(), text.data(), n);
+  if (n > 0) { // an empty field may have no characters behind it at all
+    std::memcpy(target.data(), text.data(), n);
+  }
   std::memset(target.data() + n, ' ', target.size() - n);
 }
 

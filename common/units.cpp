@@ -23,8 +23,10 @@ OutBuffer::OutBuffer(Sink sink, void *context, std::size_t flush_at)
 OutBuffer::~OutBuffer() { delete[] data_; }
 
 void OutBuffer::grow(std::size_t needed) {
-  std::size_t capacity = std::max<std::size_t>(capacity_ ? capacity_ : 256, 256);
-  if (sink_ != nullptr) {
+  // A small file keeps a small buffer; a large one grows it to a block and a
+  // bit, so that whole blocks leave at each flush.
+  std::size_t capacity = capacity_ != 0 ? 2 * capacity_ : 4096;
+  if (sink_ != nullptr && capacity > flush_at_) {
     capacity = std::max(capacity, flush_at_ + flush_at_ / 4 + 256);
   }
   while (capacity < needed) {
@@ -98,9 +100,11 @@ private:
       end_ -= begin_;
       begin_ = 0;
     }
-    if (buffer_.size() < block) {
-      buffer_.resize(block);
-    } else if (end_ == buffer_.size()) {
+    // The buffer starts small and doubles while the file fills it, up to a
+    // block; a line longer than the buffer doubles it again.
+    if (buffer_.empty()) {
+      buffer_.resize(first_block);
+    } else if (end_ == buffer_.size() || (last_read_filled_ && buffer_.size() < block)) {
       buffer_.resize(buffer_.size() * 2);
     }
     for (;;) {
@@ -116,10 +120,12 @@ private:
         return;
       }
       end_ += static_cast<std::size_t>(got);
+      last_read_filled_ = end_ == buffer_.size();
       return;
     }
   }
 
+  static constexpr std::size_t first_block = std::size_t{1} << 16;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int fd_;
   std::vector<char> buffer_;
@@ -127,6 +133,7 @@ private:
   std::size_t end_ = 0;
   bool at_end_ = false;
   bool failed_ = false;
+  bool last_read_filled_ = false;
 };
 
 struct Unit {

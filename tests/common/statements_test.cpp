@@ -133,6 +133,12 @@ TEST(InMemoryRecord, NumbersAndConversions) {
   EXPECT_EQ(try_read_from(FixedString<20>("15").view(), to_real, r), IoStatus::ok);
   EXPECT_EQ(r, 15.0);
   EXPECT_EQ(try_read_from(FixedString<20>("1.5").view(), to_integer, i), IoStatus::error);
+
+  // A record with nothing behind it reads as blanks.
+  static const Layout whole{"(a)"};
+  FixedString<8> text("previous");
+  EXPECT_EQ(try_read_from(std::string_view(), whole, text), IoStatus::ok);
+  EXPECT_TRUE(text.blank());
 }
 
 // Read statements, also run from the unrolled plan and by the walker.
