@@ -225,9 +225,10 @@ TEST(Fftgen, SameBitsWhateverTheThreadCount) {
   struct Case {
     std::int64_t n, lot, inc, jump;
   };
-  const Case cases[] = {{2, 1, 1, 2},       {4, 1, 1, 4},       {12, 1, 1, 12},
-                        {1000, 1, 1, 1000}, {1024, 1, 1, 1024}, {4500, 1, 1, 4500},
-                        {5000, 1, 1, 5000}, {60, 7, 1, 60},     {125, 5, 5, 1}};
+  // Every radix with and without twiddles (90: 5, 3, 3, 2), radix-5 blocks
+  // forked one by one (1000), lots and strides. Longer lengths only add forks.
+  const Case cases[] = {{2, 1, 1, 2},       {4, 1, 1, 4},       {12, 1, 1, 12}, {90, 1, 1, 90},
+                        {1000, 1, 1, 1000}, {1024, 1, 1, 1024}, {60, 7, 1, 60}, {125, 5, 5, 1}};
   for (const Case &c : cases) {
     const Plan plan(c.n);
     const Values input = random_values((c.n - 1) * c.inc + (c.lot - 1) * c.jump + 1, 5);
