@@ -1,11 +1,13 @@
 #include <cmath>
 
+#include "check.h"
 #include "fft.h"
 
 namespace ssi::fft {
 
 void fftfac(std::int64_t n, std::int64_t &nfac, std::span<std::int64_t> factors,
             std::int64_t maxfac, std::span<std::complex<double>> twiddles) {
+  SSI_CHECK(maxfac <= static_cast<std::int64_t>(factors.size()), "fftfac: factor list too short");
   nfac = 0;
   if (n < 2) {
     return;
@@ -37,6 +39,7 @@ void fftfac(std::int64_t n, std::int64_t &nfac, std::span<std::int64_t> factors,
 
   // The short two pi is part of the output: the angles are k times one
   // quotient, not full-precision multiples of pi.
+  SSI_CHECK(static_cast<std::int64_t>(twiddles.size()) >= n, "fftfac: twiddle list too short");
   constexpr double two_pi_short = 6.28318530717958;
   const double d = two_pi_short / static_cast<double>(n);
   for (std::int64_t k = 0; k < n; ++k) {
