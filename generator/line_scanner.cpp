@@ -6,6 +6,7 @@
 #include "check.h"
 #include "cnstop.h"
 #include "free_format.h"
+#include "keyword_loop.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -101,17 +102,26 @@ double cvreal(std::string_view word, int &error_flag) {
   return value;
 }
 
+// The words come from a line of the keyword files: the diagnostic names that
+// file and its unit, which tell the user where to look, rather than the
+// in-memory record the word was copied into.
 std::int64_t strict_int(std::string_view word, SourcePosition where) {
   static const Layout integer_word{"(BN,I20.0)"};
   std::int64_t value = 0;
-  read_from(first_twenty(word), LayoutAt(integer_word, where), value);
+  const IoStatus status = try_read_from(first_twenty(word), integer_word, value);
+  if (status != IoStatus::ok) {
+    ssi::detail::read_failed(status, input_unit, where);
+  }
   return value;
 }
 
 double strict_real(std::string_view word, SourcePosition where) {
   static const Layout real_word{"(BN,E20.0)"};
   double value = 0.0;
-  read_from(first_twenty(word), LayoutAt(real_word, where), value);
+  const IoStatus status = try_read_from(first_twenty(word), real_word, value);
+  if (status != IoStatus::ok) {
+    ssi::detail::read_failed(status, input_unit, where);
+  }
   return value;
 }
 
