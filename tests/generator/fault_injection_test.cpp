@@ -152,6 +152,22 @@ TEST_F(GtmurveFaultTest, MalformedLayerCountOfTheSoilFile) {
   EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
 }
 
+// The frequency range check stops the run half-way through the command
+// file: what was written of it ends with a whole line.
+TEST_F(GtmurveFaultTest, AStopInTheMiddleOfTheCommandFile) {
+  fs::create_directory("d");
+  write_file("exchange.txt", inclined);
+  write_file("options.txt", "FREQ 0. 20. 0.5\nFORC f.res\n");
+  write_file("sol.txt", whole_soil_file);
+  const RunResult result = run_program(plain_dialogue());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(without_flag_note(result.err),
+            framed("plage de frequence non valide pour force et ondes inclinees"));
+  EXPECT_NE(file_text("d/g.in"), "");
+  EXPECT_FALSE(fs::exists("g.hovr"));
+  EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
+}
+
 TEST_F(GtmurveFaultTest, OutputFilesThatCannotBeCreated) {
   const std::string cannot = "impossible de creer le fichier, unite ";
   const FaultCase cases[] = {
