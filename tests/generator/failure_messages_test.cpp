@@ -31,7 +31,8 @@ std::string without_flag_note(const std::string &err) {
 }
 
 bool ends_with(const std::string &text, const std::string &tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 class FailureMessagesTest : public ScratchFolder {
@@ -85,8 +86,8 @@ TEST_F(FailureMessagesTest, RefusalsOfTheExchangeAndOptionsFiles) {
       {"negative element count", "ELEM -1\n", "", "",
        "nombre d elements negatif dans un bloc ELEM ou POIN"},
       {"negative mode count", "DYNA -1\n", "", "", "nombre de modes negatif"},
-      {"group number beyond an integer", "ELEM 1\n1 2 3 0 0 0 0 0 GR 9223372036854775807\n", "",
-       "", "numero de groupe d element trop grand"},
+      {"group number beyond an integer", "ELEM 1\n1 2 3 0 0 0 0 0 GR 9223372036854775807\n", "", "",
+       "numero de groupe d element trop grand"},
   };
   for (const StopCase &c : cases) {
     SCOPED_TRACE(c.what);
