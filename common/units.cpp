@@ -1,6 +1,7 @@
 #include "units.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "check.h"
@@ -144,15 +146,24 @@ struct Unit {
   bool reading = false;
   bool writing = false;
   bool truncate_pending = false;
+  bool write_failed = false; // reported once; later output is dropped
   std::unique_ptr<detail::OutBuffer> out;
   std::unique_ptr<FileLineSource> in;
 };
 
+[[noreturn]] void write_failed(Unit &unit) {
+  unit.write_failed = true;
+  runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+}
+
 void write_all(Unit &unit, const char *data, std::size_t size) {
+  if (unit.write_failed) {
+    return;
+  }
   if (unit.truncate_pending) {
     unit.truncate_pending = false;
     if (::ftruncate(unit.fd, 0) != 0) {
-      runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+      write_failed(unit);
     }
   }
   while (size > 0) {
@@ -165,7 +176,7 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
       if (unit.number == unit_stderr) {
         return;
       }
-      runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+      write_failed(unit);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -211,8 +222,14 @@ public:
       return;
     }
     Unit &unit = it->second;
-    if (unit.out) {
-      unit.out->flush();
+    // The unit is released even when its last lines cannot be written.
+    std::optional<Stop> failure;
+    try {
+      if (unit.out) {
+        unit.out->flush();
+      }
+    } catch (const Stop &stop) {
+      failure = stop;
     }
     if (unit.own_fd && unit.fd >= 0) {
       ::close(unit.fd);
@@ -221,16 +238,34 @@ public:
       fast_[number] = nullptr;
     }
     units_.erase(it);
+    if (failure) {
+      throw *failure;
+    }
   }
 
+  // Closes every unit; the first failure is raised once all are closed.
   void close_all() {
-    flush_all();
+    std::optional<Stop> failure;
+    try {
+      flush_all();
+    } catch (const Stop &stop) {
+      failure = stop;
+    }
     std::vector<int> numbers;
     for (auto &[number, unit] : units_) {
       numbers.push_back(number);
     }
     for (int number : numbers) {
-      close(number);
+      try {
+        close(number);
+      } catch (const Stop &stop) {
+        if (!failure) {
+          failure = stop;
+        }
+      }
+    }
+    if (failure) {
+      throw *failure;
     }
   }
 
@@ -294,7 +329,10 @@ void connect_for_writing(Unit &unit) {
       runtime_diagnostic("impossible de creer le fichier", unit.number, unit.name);
     }
     unit.own_fd = true;
-    unit.truncate_pending = true;
+    // Only a regular file has contents to replace; a device or a pipe is
+    // written as it is.
+    struct stat status {};
+    unit.truncate_pending = ::fstat(unit.fd, &status) == 0 && S_ISREG(status.st_mode);
   }
   unit.writing = true;
   const std::size_t flush_at = unit.number == unit_stderr ? 0 : detail::OutBuffer::block;

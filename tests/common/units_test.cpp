@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixed_string.h"
+#include "stop.h"
 #include "test_support.h"
 
 namespace ssi {
@@ -72,6 +73,47 @@ TEST(Units, TerminalUnits) {
   write_list(unit_stdout, "fichier de sortie murve");
   flush_units();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), " fichier de sortie murve\n");
+}
+
+} // namespace
+} // namespace ssi
+
+namespace ssi {
+namespace {
+
+TEST(Units, DevicesAreWrittenAsTheyAre) {
+  // Nothing to replace on a device: the first write goes straight to it.
+  open_unit(96, "/dev/null", OpenFor::writing);
+  static const Layout line{"('to nowhere')"};
+  write(96, line);
+  EXPECT_NO_THROW(close_unit(96));
+}
+
+TEST(Units, AFailedWriteIsReportedOnceAndTheUnitIsReleased) {
+  std::string err;
+  int stops = 0;
+  ::testing::internal::CaptureStderr();
+  open_unit(96, "/dev/full", OpenFor::writing);
+  static const Layout line{"('lost')"};
+  write(96, line);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      flush_units();
+    } catch (const Stop &stop) {
+      EXPECT_EQ(stop.status, exit_input_error);
+      ++stops;
+    }
+  }
+  EXPECT_NO_THROW(close_unit(96));
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stops, 1);
+  EXPECT_NE(err.find("erreur d'ecriture, unite 96, fichier '/dev/full'"), std::string::npos) << err;
+  EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+  // The unit number is free again.
+  open_unit(96, "after.txt", OpenFor::writing);
+  write(96, line);
+  close_unit(96);
+  EXPECT_EQ(testing::file_text("after.txt"), "lost\n");
 }
 
 } // namespace
