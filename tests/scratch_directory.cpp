@@ -1,5 +1,5 @@
-// The common tests write and read files in a fresh directory of their own,
-// wherever they are started from.
+// Each test process writes and reads its files in a fresh directory of its own,
+// wherever it is started from, so that tests run in parallel never share files.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,7 +10,7 @@ namespace {
 
 struct ScratchDirectory {
   ScratchDirectory() {
-    std::string name = "/tmp/ssi_common_tests_XXXXXX";
+    std::string name = "/tmp/ssi_tests_XXXXXX";
     if (mkdtemp(name.data()) != nullptr && chdir(name.c_str()) == 0) {
       return;
     }
