@@ -247,9 +247,14 @@ IoStatus run_list_read(LineSource &source, std::span<const InItem> items) {
 void write_list_statement(int unit, std::span<const OutItem> items) {
   OutBuffer &buffer = output_of(unit);
   buffer.begin_record();
+  OutCursor values(items);
+  if (!values.more()) {
+    // A write of no value is an empty line.
+    buffer.end_record();
+    return;
+  }
   std::size_t pos = 0;
   *buffer.put(pos++, 1) = ' ';
-  OutCursor values(items);
   bool first = true;
   bool after_text = false;
   while (values.more()) {

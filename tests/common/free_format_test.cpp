@@ -15,6 +15,7 @@ using testing::listed;
 
 TEST(WriteList, Values) {
   EXPECT_EQ(listed("abc"), " abc\n");
+  EXPECT_EQ(listed(), "\n");
   EXPECT_EQ(listed(5), std::string(20, ' ') + "5\n");
   EXPECT_EQ(listed(true, false, true), " T F T\n");
   EXPECT_EQ(listed(1.0), "   1.0000000000000000     \n");

@@ -107,7 +107,7 @@ TEST(Writers, ForceFileHasCharBlocksFromTheSecondFrequency) {
   }
   const std::vector<double> axis{1.0, 2.0, 3.0};
   EXPECT_EQ(written([&] { wrchar(forces, axis, 3, 2, 2, unit); }),
-            " \n"
+            "\n"
             "CHAR   1   1\n"
             "   0.200000E+01   0.112000E+03  -0.200000E+01\n"
             "   0.300000E+01   0.113000E+03  -0.300000E+01\n"
@@ -122,9 +122,9 @@ TEST(Writers, ForceFileHasCharBlocksFromTheSecondFrequency) {
             "   0.300000E+01   0.223000E+03  -0.300000E+01\n");
   // One force frequency: each block is its CHAR line and an empty line.
   EXPECT_EQ(written([&] { wrchar(forces, axis, 1, 2, 1, unit); }),
-            " \nCHAR   1   1\n\nCHAR   1   2\n\n");
+            "\nCHAR   1   1\n\nCHAR   1   2\n\n");
   // No column: only the opening line.
-  EXPECT_EQ(written([&] { wrchar(forces, axis, 3, 2, 0, unit); }), " \n");
+  EXPECT_EQ(written([&] { wrchar(forces, axis, 3, 2, 0, unit); }), "\n");
 }
 
 } // namespace
