@@ -77,11 +77,8 @@ public:
       flush();
     }
   }
-  // The current record as written so far (for in-memory records).
-  std::string_view record() const { return {data_ + record_start_, record_length_}; }
   std::string_view contents() const { return {data_, size_}; }
   void flush();
-  void clear() { size_ = record_start_ = record_length_ = 0; }
 
 private:
   void grow(std::size_t needed);
