@@ -12,23 +12,12 @@ namespace {
 
 using testing::file_text;
 using testing::framed;
+using testing::without_flag_note;
 using testing::plain_dialogue;
 using testing::run_program;
 using testing::ScratchFolder;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-// Standard error without the note on raised floating-point flags.
-std::string without_flag_note(const std::string &err) {
-  std::string kept;
-  std::istringstream lines(err);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Note : exceptions flottantes", 0) != 0) {
-      kept += line + '\n';
-    }
-  }
-  return kept;
-}
 
 bool ends_with(const std::string &text, const std::string &tail) {
   return text.size() >= tail.size() &&

@@ -14,23 +14,13 @@ namespace {
 
 using testing::file_text;
 using testing::framed;
+using testing::without_flag_note;
 using testing::plain_dialogue;
 using testing::run_program;
 using testing::RunResult;
 using testing::ScratchFolder;
 using testing::write_file;
 namespace fs = std::filesystem;
-
-std::string without_flag_note(const std::string &err) {
-  std::string kept;
-  std::istringstream lines(err);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Note : exceptions flottantes", 0) != 0) {
-      kept += line + '\n';
-    }
-  }
-  return kept;
-}
 
 // The files under the folder whose last line has no line feed.
 std::vector<std::string> files_cut_in_a_line(const fs::path &folder) {

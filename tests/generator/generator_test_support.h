@@ -121,4 +121,17 @@ inline std::string prompts() {
          " nom du fichier de donnees du sol\n";
 }
 
+// Standard error without the note on raised floating-point flags, which any
+// reading of decimal numbers may cause.
+inline std::string without_flag_note(const std::string &err) {
+  std::string kept;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Note : exceptions flottantes", 0) != 0) {
+      kept += line + '\n';
+    }
+  }
+  return kept;
+}
+
 } // namespace ssi::generator::testing
