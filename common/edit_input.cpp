@@ -14,13 +14,16 @@ bool parse_integer(std::string_view field, std::int64_t &value) {
     ++i;
   }
   bool negative = false;
+  bool signed_field = false;
   if (i < n && (field[i] == '+' || field[i] == '-')) {
     negative = field[i] == '-';
+    signed_field = true;
     ++i;
   }
   const std::uint64_t limit =
       negative ? std::uint64_t{1} << 63 : static_cast<std::uint64_t>(INT64_MAX);
   std::uint64_t magnitude = 0;
+  bool any_digit = false;
   for (; i < n; ++i) {
     const char c = field[i];
     if (c == ' ') {
@@ -34,6 +37,11 @@ bool parse_integer(std::string_view field, std::int64_t &value) {
       return false;
     }
     magnitude = magnitude * 10 + digit;
+    any_digit = true;
+  }
+  // A blank field is zero; a sign needs a digit after it.
+  if (signed_field && !any_digit) {
+    return false;
   }
   value =
       negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
@@ -122,9 +130,10 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
   }
   // The field as the writers make it, [-]d.dddddE+xx up to its last column,
   // is converted where it stands when its point leaves no implied decimals
-  // and its exponent leaves the scale factor out.
+  // and its exponent leaves the scale factor out. One sign at most: the
+  // conversion takes a minus but no plus, so a plus is stepped over here.
   const char *q = p < end && *p == '+' ? p + 1 : p;
-  const char *r = q < end && *q == '-' ? q + 1 : q;
+  const char *r = p < end && (*p == '+' || *p == '-') ? p + 1 : p;
   if (r < end && (is_digit(*r) || *r == '.')) [[likely]] {
     double parsed = 0.0;
     const auto result = std::from_chars(q, end, parsed);
@@ -219,8 +228,10 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
     ++p;
   }
   bool negative = false;
+  bool signed_field = false;
   if (p < end && (*p == '+' || *p == '-')) {
     negative = *p == '-';
+    signed_field = true;
     ++p;
   }
   std::size_t length = 0;
@@ -290,8 +301,8 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
     }
   }
   if (!any_digit) {
-    // A blank field, or a lone sign, reads as zero; a point or an exponent alone is no number.
-    if (point || has_exponent) {
+    // A blank field reads as zero; a sign, a point or an exponent alone is no number.
+    if (signed_field || point || has_exponent) {
       return false;
     }
     value = negative ? -0.0 : 0.0;

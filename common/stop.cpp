@@ -35,13 +35,16 @@ std::string floating_point_note() {
   return note;
 }
 
-int run_program(const std::function<void()> &body) {
+int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   int status = exit_normal;
+  bool stopped = normal_end == NormalEnd::stop;
   try {
     body();
   } catch (const Stop &stop) {
     status = stop.status;
+    stopped = true;
   } catch (const std::bad_alloc &) {
+    stopped = true;
     try {
       write_list(unit_stdout, std::string_view(" memoire insuffisante"));
     } catch (const Stop &) {
@@ -52,8 +55,9 @@ int run_program(const std::function<void()> &body) {
     flush_units();
   } catch (const Stop &stop) {
     status = stop.status;
+    stopped = true;
   }
-  const std::string note = floating_point_note();
+  const std::string note = stopped ? floating_point_note() : std::string();
   if (!note.empty()) {
     const std::string line = note + '\n';
     [[maybe_unused]] const auto written = ::write(2, line.data(), line.size());

@@ -20,10 +20,15 @@ struct Stop {
 // Ends the run with the given status; nothing is written.
 [[noreturn]] void stop_run(int status);
 
+// How a program's body ends when it returns: with a plain stop, like every
+// other stop, or by simply exiting.
+enum class NormalEnd { stop, exit };
+
 // Runs a program body: a Stop or a normal return ends it. Every unit is
-// flushed and closed; if a floating-point exception flag is raised, a note
-// naming the flags goes to standard error. Returns the exit status.
-int run_program(const std::function<void()> &body);
+// flushed and closed. At a stop (and at a normal end that is a stop), if a
+// floating-point exception flag is raised, a note naming the flags goes to
+// standard error. Returns the exit status.
+int run_program(const std::function<void()> &body, NormalEnd normal_end = NormalEnd::stop);
 
 // The floating-point exception note (empty when no flag is raised).
 std::string floating_point_note();

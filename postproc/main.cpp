@@ -38,5 +38,6 @@ int main(int argc, char **argv) {
   if (const auto status = ssi::answer_command_line(argc, argv, ptmurve)) {
     return *status;
   }
-  return ssi::run_program(ssi::postproc::run_ptmurve);
+  // The post-processor's normal end is an exit, not a stop: no floating-point note.
+  return ssi::run_program(ssi::postproc::run_ptmurve, ssi::NormalEnd::exit);
 }

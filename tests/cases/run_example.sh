@@ -4,7 +4,8 @@
 #   run_example.sh EXAMPLE_DIR GTMURVE PTMURVE WORK_DIR
 #
 # Both programs must end with exit status 0, each must write exactly the files
-# listed in expected/<example>/files.txt, and MURVE's result files must begin
+# listed in expected/<example>/files.txt, ptmurve (whose normal end is no stop)
+# must write nothing on standard error, and MURVE's result files must begin
 # with the lines kept in expected/<example>/*.head and hold non-zero values
 # after their axis.
 set -euo pipefail
@@ -31,11 +32,16 @@ for program in gtmurve ptmurve; do
   [ "$program" = ptmurve ] && binary="$ptmurve"
   files_now > before.txt
   status=0
-  "$binary" < "$program.answers" > "$program.log" 2>&1 || status=$?
-  [ "$status" -eq 0 ] || { cat "$program.log" >&2; fail "$program ended with exit status $status"; }
-  files_now | comm -13 before.txt - | grep -v -x -e "$program.log" -e before.txt \
+  "$binary" < "$program.answers" > "$program.log" 2> "$program.err" || status=$?
+  [ "$status" -eq 0 ] || { cat "$program.log" "$program.err" >&2; fail "$program ended with exit status $status"; }
+  files_now | comm -13 before.txt - | grep -v -x -e "$program.log" -e "$program.err" -e before.txt \
     | sed "s/^/$program /" >> written.txt || true
 done
+
+if [ -s ptmurve.err ]; then
+  cat ptmurve.err >&2
+  fail "ptmurve wrote on standard error at its normal end"
+fi
 
 if ! diff -u "$expected/files.txt" written.txt; then
   fail "the files written differ from $expected/files.txt"

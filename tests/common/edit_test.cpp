@@ -123,6 +123,11 @@ TEST(EditInput, Integers) {
       {"12a", false, 0},
       {"99999999999999999999", false, 0},
       {"-9223372036854775808", true, std::numeric_limits<std::int64_t>::min()},
+      // A sign needs a digit after it.
+      {"-", false, 0},
+      {"  +  ", false, 0},
+      {"+-1", false, 0},
+      {"--1", false, 0},
   };
   for (const Case &c : cases) {
     std::int64_t v = -1;
@@ -162,6 +167,20 @@ TEST(EditInput, Reals) {
       {".", 0, 0, false, 0},
       {"1e999", 0, 0, false, 0},
       {"1e-999", 0, 0, true, 0.0},
+      // One sign at most, and a digit with it.
+      {"-", 0, 0, false, 0},
+      {"+", 0, 0, false, 0},
+      {"          -", 5, 1, false, 0}, // a 1PE12.5 column
+      {"   -   ", 6, 0, false, 0},
+      {"+-1", 0, 0, false, 0},
+      {"-+1", 0, 0, false, 0},
+      {" +-1.0000E+00", 5, 1, false, 0}, // a fixed column filled to its edge
+      {"--1.5", 0, 0, false, 0},
+      {"-.", 0, 0, false, 0},
+      {"+.5", 0, 0, true, 0.5},
+      {"-.5", 0, 0, true, -0.5},
+      {" -1.00000E+00", 5, 1, true, -1.0},
+      {" +1.00000E+00", 5, 1, true, 1.0},
   };
   for (const Case &c : cases) {
     double v = -1.0;

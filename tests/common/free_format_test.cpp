@@ -51,6 +51,8 @@ TEST(ReadList, AcrossLinesWithSeparatorsAndSlash) {
       {"0.1E+01 1.5D0 -2.5-1\n", IoStatus::ok, {1, 1.5, -0.25}},
       {"1 2\n", IoStatus::end, {1, 2, -1}},
       {"1 x 3\n", IoStatus::error, {1, -1, -1}},
+      {"1. - 0.\n", IoStatus::error, {1, -1, -1}}, // a sign alone is no number
+      {"1. +-1 0.\n", IoStatus::error, {1, -1, -1}},
   };
   for (const Case &c : cases) {
     std::vector<double> values(3, -1.0);

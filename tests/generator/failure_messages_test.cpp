@@ -113,6 +113,52 @@ TEST_F(FailureMessagesTest, MalformedNumbersTakenAsZero) {
   }
 }
 
+// A sign with no digit, or two signs, is no number in any kind of field:
+// where the reader tests the outcome the handler's own message stops the
+// run, elsewhere the run-time diagnostic does.
+TEST_F(FailureMessagesTest, ALoneSignOrTwoSignsAreNoNumber) {
+  const std::string element = "ELEM 1\n1 2 3 4 5 6 7 8 GR 1\n";
+  const std::string mode = "NOEU 1\n0 0 0\nDYNA 1\nMODE DYNA x 1\n";
+  struct Case {
+    const char *what;
+    std::string exchange;
+    std::string options;
+    int status;
+    std::string out_tail; // status 1: the end of standard output
+    std::string file;     // status 2: the file the diagnostic names
+  };
+  const Case cases[] = {
+      {"free-format coordinate", "NOEU 1\n0. + 0.\n", "", 2, "", "exchange.txt"},
+      {"strict integer", "TEMP T0 0. TMAX 0.04 DT 0.01\nCHAR -\n", "", 2, "", "exchange.txt"},
+      {"element node", "ELEM 1\n1 2 - 4 5 6 7 8 GR 1\n", "", 1,
+       "  ERREUR DE LECTURE DES ELEMENTS\n", ""},
+      {"group number", element + "GRPA -\n", "", 1, " erreur mot cle GRPA\n", ""},
+      {"options frequency", "", "LFRE 2\n1. -\n", 2, "", "options.txt"},
+      {"two signs in free format", "NOEU 1\n1. +-1 0.\n", "", 2, "", "exchange.txt"},
+      {"two signs in a full column", mode + " +-1.0000E+00 0.00000E+00 0.00000E+00\n", "", 2,
+       "", "exchange.txt"},
+      {"a sign alone in a column", mode + "           - 0.00000E+00 0.00000E+00\n", "", 2, "",
+       "exchange.txt"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("exchange.txt", c.exchange);
+    write_file("options.txt", c.options);
+    const auto result = run_program(plain_dialogue());
+    EXPECT_EQ(result.status, c.status);
+    const std::string err = without_flag_note(result.err);
+    if (c.status == 1) {
+      EXPECT_TRUE(ends_with(result.out, c.out_tail)) << result.out;
+      EXPECT_EQ(err, "");
+    } else {
+      EXPECT_EQ(err.rfind(" erreur a l'execution (", 0), 0u) << err;
+      EXPECT_TRUE(ends_with(err, ") : erreur de lecture, unite 10, fichier '" + c.file + "'\n"))
+          << err;
+    }
+    EXPECT_FALSE(fs::exists("g.freq"));
+  }
+}
+
 // Refusals met while the data files are written: the files of the run up to
 // the refusal stay, the refused one is not written.
 TEST_F(FailureMessagesTest, RefusalsOfTheWriters) {
