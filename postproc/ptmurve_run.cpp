@@ -22,6 +22,10 @@
 namespace ssi::postproc {
 namespace {
 
+using handover::Header;
+using handover::LoadGroup;
+using handover::LoadKind;
+
 // Limits of the tables. The tables themselves are sized from what each load
 // needs; these are only checked.
 constexpr std::int64_t mtench = 4'000'000; // modal part of a frequency or time table
@@ -99,7 +103,7 @@ void write_section_number(std::string &name, std::size_t digits_at, std::int64_t
 
 // What one load reads and writes, with its sizes.
 struct LoadRun {
-  const HandOverHeader &header;
+  const Header &header;
   LoadGroup &group;
   Tables &tables;
   bool forces_wanted = false;
@@ -110,27 +114,26 @@ struct LoadRun {
   bool frequency = true;
   std::int64_t force_columns = 0;
 
-  LoadRun(const HandOverHeader &header, LoadGroup &group, Tables &tables)
+  LoadRun(const Header &header, LoadGroup &group, Tables &tables)
       : header(header), group(group), tables(tables) {
     forces_wanted = header.inclined_waves && header.force_file_given;
     nv = header.static_mode_count + header.dynamic_mode_count;
     np = header.control_element_count;
     nr = nv + 3 * np;
-    frequency = group.load_is_freq;
-    n = frequency ? group.load_freq_count : group.load_step_count;
+    frequency = group.in_frequency;
+    n = group.axis_length;
   }
 
   std::int64_t section_count() const {
-    return group.load_structure_count + group.load_soil_point_count + group.load_fluid_point_count;
+    return group.structure_count + group.soil_point_count + group.fluid_point_count;
   }
   std::int64_t force_column_capacity() const {
-    return 3 * group.load_soil_point_count + group.load_structure_count +
-           group.load_fluid_point_count;
+    return 3 * group.soil_point_count + group.structure_count + group.fluid_point_count;
   }
-  bool seismic() const { return group.load_kind == 0; }
+  bool seismic() const { return group.kind == LoadKind::seismic; }
   // The soil points of a seismic load are read as three components weighted
   // by their direction.
-  bool three_components() const { return seismic() && group.load_soil_point_count > 0; }
+  bool three_components() const { return seismic() && group.soil_point_count > 0; }
 
   std::size_t response_block() const { return count_of(n) * count_of(nr); }
   std::size_t force_block() const {
@@ -285,7 +288,7 @@ struct LoadRun {
 // read or written.
 void check_load(const LoadRun &load, std::int64_t load_number, std::int64_t section,
                 std::size_t output_base_length) {
-  const HandOverHeader &header = load.header;
+  const Header &header = load.header;
   if (header.load_postprocessing) {
     if (load.frequency && 2 * load.n * load.nv > mtench) {
       message_stop(" taille memoire insuffisante mtench");
@@ -325,8 +328,7 @@ void check_load(const LoadRun &load, std::int64_t load_number, std::int64_t sect
   }
   // Only a seismic load weights its results by the directions.
   if (header.load_postprocessing && load.seismic()) {
-    for (std::int64_t i = 0; i < load.group.load_soil_point_count; ++i) {
-      const auto &direction = load.group.point_direction[static_cast<std::size_t>(i)];
+    for (const handover::Direction &direction : load.group.soil_point_directions) {
       if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0) {
         message_stop(" direction de longueur nulle pour un point de sol");
       }
@@ -419,19 +421,16 @@ void run_ptmurve() {
   const std::string_view short_generic = up_to_blank(generic_name.view());
 
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
-  check_generic_name(handover_unit, generic_name.view());
-  HandOverHeader header;
-  read_handover_header(handover_unit, header);
+  const Header header = handover::read_header(handover_unit, generic_name.view());
 
   static const Layout frequency_results{"(//,(4e15.6))"};
   static const Layout time_results{"(//,(2e15.6))"};
   static const Layout load_suffix{"('.',i2.2)"};
   Tables tables;
-  LoadGroup group;
   ResultNames names;
   std::int64_t section = 0;
   for (std::int64_t load_number = 1; load_number <= header.load_count; ++load_number) {
-    read_load_group(handover_unit, group);
+    LoadGroup group = handover::read_load_group(handover_unit);
     LoadRun load(header, group, tables);
     names.reset(short_generic);
     check_load(load, load_number, section, output_base_length);
@@ -441,15 +440,14 @@ void run_ptmurve() {
     // Soil points first. A seismic load's nine force files are read once,
     // with its first section's number.
     bool first = true;
-    for (std::int64_t i = 0; i < group.load_soil_point_count; ++i) {
-      auto &direction = group.point_direction[static_cast<std::size_t>(i)];
+    for (handover::Direction &direction : group.soil_point_directions) {
       if (direction[0] != 0.0 || direction[1] != 0.0 || direction[2] != 0.0) {
         unitv(direction, 3);
       }
       ++section;
       write_section_number(names.modal, names.digits_at, section);
       write_section_number(names.point, names.digits_at, section);
-      if (group.load_kind == 1 || (group.load_kind == 0 && first)) {
+      if (group.kind == LoadKind::soil_sources || (group.kind == LoadKind::seismic && first)) {
         write_section_number(names.force, names.digits_at, section);
       }
       if (header.load_postprocessing) {
@@ -458,16 +456,16 @@ void run_ptmurve() {
       if (!load.forces_wanted) {
         continue;
       }
-      if (first && group.load_kind == 0) {
+      if (first && group.kind == LoadKind::seismic) {
         load.read_nine_force_files(names);
         first = false;
-      } else if (group.load_kind == 1) {
+      } else if (group.kind == LoadKind::soil_sources) {
         load.read_one_force_file(names);
       }
     }
 
     // Then the structure items and the fluid points, one single file each.
-    for (std::int64_t j = 0; j < group.load_structure_count + group.load_fluid_point_count; ++j) {
+    for (std::int64_t j = 0; j < group.structure_count + group.fluid_point_count; ++j) {
       ++section;
       write_section_number(names.modal, names.digits_at, section);
       write_section_number(names.point, names.digits_at, section);
