@@ -164,20 +164,22 @@ struct LoadRun {
     rdsg(unit, n, nrec, layout, tables.time_axis, reals(tables.work).subspan(offset));
   }
 
-  void add_weighted(std::size_t q, std::span<const double> direction) {
+  void add_weighted(std::size_t q, const Direction &direction) {
     if (frequency) {
-      cbsp(n, nr, 3, tables.response[q], tables.work, direction);
+      add_weighted_components(std::span<Complex>(tables.response[q]).first(response_block()),
+                              tables.work, direction);
       return;
     }
-    cbsg(n, nr, 3, reals(tables.response[q]), reals(tables.work), direction);
+    add_weighted_components(reals(tables.response[q]).first(response_block()), reals(tables.work),
+                            direction);
   }
 
   void add_plain(std::size_t q) {
     if (frequency) {
-      adsp(n, nr, tables.response[q], tables.work);
+      add_table(std::span<Complex>(tables.response[q]).first(response_block()), tables.work);
       return;
     }
-    adsg(n, nr, reals(tables.response[q]), reals(tables.work));
+    add_table(reals(tables.response[q]).first(response_block()), reals(tables.work));
   }
 
   void open_quantity_files(const ResultNames &names) {
@@ -211,8 +213,7 @@ struct LoadRun {
   }
 
   // The responses of one soil point.
-  void read_directional(ResultNames &names, std::span<const double> direction,
-                        const Layout &layout) {
+  void read_directional(ResultNames &names, const Direction &direction, const Layout &layout) {
     names.build_quantities();
     if (!seismic()) {
       read_single_files(names, layout);
@@ -260,8 +261,7 @@ struct LoadRun {
     rdspb(force_unit, header.force_frequency_count, header.modal_dof_count,
           header.force_frequency_count, header.modal_dof_count, 1, force_results, tables.force_axis,
           work);
-    adsp(header.force_frequency_count, header.modal_dof_count,
-         std::span<Complex>(tables.force).subspan(column * size, size), work);
+    add_table(std::span<Complex>(tables.force).subspan(column * size, size), work);
   }
 
   // The nine force files of a seismic load: columns 1, 2, 3 get the x, y, z forces.
@@ -345,7 +345,7 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
         load.frequency ? 2 * load.response_block() : load.response_block();
     for (std::vector<Complex> &table : tables.response) {
       make_room(table, (table_reals + 1) / 2);
-      zerot(reals(table), static_cast<std::int64_t>(table_reals), 1);
+      zero_table(reals(table).first(table_reals));
     }
     if (load.section_count() > 0) {
       work_reals = (load.three_components() ? 3 : 1) * table_reals;
@@ -354,8 +354,7 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
   if (load.forces_wanted) {
     const std::size_t columns = count_of(load.force_column_capacity());
     make_room(tables.force, columns * load.force_block());
-    zerot(reals(tables.force), 2 * static_cast<std::int64_t>(load.force_block()),
-          static_cast<std::int64_t>(columns));
+    zero_table(std::span<Complex>(tables.force).first(columns * load.force_block()));
     if (load.section_count() > 0) {
       work_reals = std::max(work_reals, (load.three_components() ? 3 : 1) * 2 * load.force_block());
     }
@@ -442,7 +441,7 @@ void run_ptmurve() {
     bool first = true;
     for (handover::Direction &direction : group.soil_point_directions) {
       if (direction[0] != 0.0 || direction[1] != 0.0 || direction[2] != 0.0) {
-        unitv(direction, 3);
+        direction = unit_direction(direction);
       }
       ++section;
       write_section_number(names.modal, names.digits_at, section);
