@@ -142,26 +142,19 @@ struct LoadRun {
 
   // ---- reading ----
 
-  // nrec rows starting at row first_row + 1 of nblk work blocks starting at block `block`.
-  void read_blocks(int unit, std::int64_t first_row, std::int64_t nrec, std::size_t block,
-                   std::int64_t nblk, const Layout &layout) {
-    const std::size_t offset = block * response_block() + count_of(first_row) * count_of(n);
+  // `rows` rows from row first_row on (counted from 0) of `groups` work blocks
+  // from block first_block on, each group read from the file after the other.
+  void read_rows(int unit, std::int64_t first_row, std::int64_t rows, std::size_t first_block = 0,
+                 std::int64_t groups = 1) {
+    const std::size_t offset = first_block * response_block() + count_of(first_row) * count_of(n);
+    const BlockShape shape{
+        .axis_length = n, .rows = rows, .groups = groups, .row_stride = n, .rows_per_group = nr};
     if (frequency) {
-      rdspb(unit, n, nr, n, nrec, nblk, layout, tables.frequency_axis,
-            std::span<Complex>(tables.work).subspan(offset));
+      read_frequency_results(unit, shape, tables.frequency_axis,
+                             std::span<Complex>(tables.work).subspan(offset));
       return;
     }
-    rdsgb(unit, n, nr, n, nrec, nblk, layout, tables.time_axis, reals(tables.work).subspan(offset));
-  }
-
-  void read_single(int unit, std::int64_t first_row, std::int64_t nrec, const Layout &layout) {
-    const std::size_t offset = count_of(first_row) * count_of(n);
-    if (frequency) {
-      rdsp(unit, n, nrec, layout, tables.frequency_axis,
-           std::span<Complex>(tables.work).subspan(offset));
-      return;
-    }
-    rdsg(unit, n, nrec, layout, tables.time_axis, reals(tables.work).subspan(offset));
+    read_time_results(unit, shape, tables.time_axis, reals(tables.work).subspan(offset));
   }
 
   void add_weighted(std::size_t q, const Direction &direction) {
@@ -200,12 +193,12 @@ struct LoadRun {
   }
 
   // Each quantity's modal and point rows into work block 1, added unweighted.
-  void read_single_files(const ResultNames &names, const Layout &layout) {
+  void read_single_files(const ResultNames &names) {
     open_quantity_files(names);
     for (std::size_t q = 0; q < 3; ++q) {
-      read_single(modal_units[q], 0, nv, layout);
+      read_rows(modal_units[q], 0, nv);
       if (np > 0) {
-        read_single(point_units[q], nv, 3 * np, layout);
+        read_rows(point_units[q], nv, 3 * np);
       }
       add_plain(q);
     }
@@ -213,10 +206,10 @@ struct LoadRun {
   }
 
   // The responses of one soil point.
-  void read_directional(ResultNames &names, const Direction &direction, const Layout &layout) {
+  void read_directional(ResultNames &names, const Direction &direction) {
     names.build_quantities();
     if (!seismic()) {
-      read_single_files(names, layout);
+      read_single_files(names);
       return;
     }
     if (header.inclined_waves) {
@@ -228,9 +221,9 @@ struct LoadRun {
                     OpenFor::reading);
           open_unit(point_units[q], names.point_quantity[q] + std::string(suffix),
                     OpenFor::reading);
-          read_blocks(modal_units[q], 0, nv, component, 1, layout);
+          read_rows(modal_units[q], 0, nv, component);
           if (np > 0) {
-            read_blocks(point_units[q], nv, 3 * np, component, 1, layout);
+            read_rows(point_units[q], nv, 3 * np, component);
           }
           if (suffix[2] == 'z') {
             add_weighted(q, direction);
@@ -243,9 +236,9 @@ struct LoadRun {
     }
     open_quantity_files(names);
     for (std::size_t q = 0; q < 3; ++q) {
-      read_blocks(modal_units[q], 0, nv, 0, 3, layout);
+      read_rows(modal_units[q], 0, nv, 0, 3);
       if (np > 0) {
-        read_blocks(point_units[q], nv, 3 * np, 0, 3, layout);
+        read_rows(point_units[q], nv, 3 * np, 0, 3);
       }
       add_weighted(q, direction);
     }
@@ -255,12 +248,11 @@ struct LoadRun {
   // NM rows of forces from the open force unit into work block `block`,
   // added into force column `column` (both counted from 0).
   void collect_forces(std::size_t block, std::size_t column) {
-    static const Layout force_results{"(//,(4e15.6))"};
     const std::size_t size = force_block();
     const std::span<Complex> work = std::span<Complex>(tables.work).subspan(block * size, size);
-    rdspb(force_unit, header.force_frequency_count, header.modal_dof_count,
-          header.force_frequency_count, header.modal_dof_count, 1, force_results, tables.force_axis,
-          work);
+    read_frequency_results(force_unit,
+                           consecutive_rows(header.force_frequency_count, header.modal_dof_count),
+                           tables.force_axis, work);
     add_table(std::span<Complex>(tables.force).subspan(column * size, size), work);
   }
 
@@ -422,8 +414,6 @@ void run_ptmurve() {
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
   const Header header = handover::read_header(handover_unit, generic_name.view());
 
-  static const Layout frequency_results{"(//,(4e15.6))"};
-  static const Layout time_results{"(//,(2e15.6))"};
   static const Layout load_suffix{"('.',i2.2)"};
   Tables tables;
   ResultNames names;
@@ -434,7 +424,6 @@ void run_ptmurve() {
     names.reset(short_generic);
     check_load(load, load_number, section, output_base_length);
     prepare_tables(load, tables);
-    const Layout &layout = load.frequency ? frequency_results : time_results;
 
     // Soil points first. A seismic load's nine force files are read once,
     // with its first section's number.
@@ -450,7 +439,7 @@ void run_ptmurve() {
         write_section_number(names.force, names.digits_at, section);
       }
       if (header.load_postprocessing) {
-        load.read_directional(names, direction, layout);
+        load.read_directional(names, direction);
       }
       if (!load.forces_wanted) {
         continue;
@@ -471,7 +460,7 @@ void run_ptmurve() {
       write_section_number(names.force, names.digits_at, section);
       if (header.load_postprocessing) {
         names.build_quantities();
-        load.read_single_files(names, layout);
+        load.read_single_files(names);
       }
       if (load.forces_wanted) {
         load.read_one_force_file(names);
