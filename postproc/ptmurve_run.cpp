@@ -354,37 +354,42 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
   make_room(tables.work, (work_reals + 1) / 2);
 }
 
+// At each axis value the dynamic-mode rows come first; then the static-mode
+// rows followed by the control-point rows.
 void write_response_file(const LoadRun &load, const std::string &output_name) {
-  const std::int64_t n1 = load.header.static_mode_count;
-  const std::int64_t nv = load.nv;
-  const std::int64_t nr = load.nr;
-  const std::int64_t n = load.n;
+  const std::int64_t static_modes = load.header.static_mode_count;
+  const RowRange dynamic_rows{static_modes + 1, load.nv};
+  const RowRange static_rows{1, static_modes};
+  const RowRange point_rows{load.nv + 1, load.nr};
+  const std::size_t size = load.response_block();
   Tables &tables = load.tables;
   open_unit(output_unit, output_name + (load.frequency ? ".h" : ".t"), OpenFor::writing);
   if (load.frequency) {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspr(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
+    const auto response = [&](const std::vector<Complex> &table) {
+      return ResponseTable<Complex>{std::span<const Complex>(table).first(size), load.n, load.nr};
+    };
+    write_axis_header(output_unit, tables.frequency_axis, load.n);
+    for (const auto &table : tables.response) {
+      write_real_parts(output_unit, response(table), dynamic_rows);
     }
-    for (auto &table : tables.response) {
-      wrspr2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+    for (const auto &table : tables.response) {
+      write_real_parts(output_unit, response(table), static_rows, point_rows);
     }
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspi(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
+    write_axis_header(output_unit, tables.frequency_axis, load.n);
+    for (const auto &table : tables.response) {
+      write_imaginary_parts(output_unit, response(table), dynamic_rows);
     }
-    for (auto &table : tables.response) {
-      wrspi2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+    for (const auto &table : tables.response) {
+      write_imaginary_parts(output_unit, response(table), static_rows, point_rows);
     }
   } else {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.time_axis, n, output_unit);
+    write_axis_header(output_unit, tables.time_axis, load.n);
     for (auto &table : tables.response) {
-      wrsg(reals(table).first(size), n, nr, n1 + 1, nv, output_unit);
+      write_values(output_unit, {reals(table).first(size), load.n, load.nr}, dynamic_rows);
     }
     for (auto &table : tables.response) {
-      wrsg2(reals(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+      write_values(output_unit, {reals(table).first(size), load.n, load.nr}, static_rows,
+                   point_rows);
     }
   }
   close_unit(output_unit);
@@ -392,8 +397,11 @@ void write_response_file(const LoadRun &load, const std::string &output_name) {
 
 void write_force_file(const LoadRun &load, const std::string &output_name) {
   open_unit(output_unit, output_name + ".f", OpenFor::writing);
-  wrchar(load.tables.force, load.tables.force_axis, load.header.force_frequency_count,
-         load.header.modal_dof_count, load.force_columns, output_unit);
+  write_force_blocks(output_unit, {.values = load.tables.force,
+                                   .frequencies = load.tables.force_axis,
+                                   .frequency_count = load.header.force_frequency_count,
+                                   .unknown_count = load.header.modal_dof_count,
+                                   .column_count = load.force_columns});
   close_unit(output_unit);
 }
 
