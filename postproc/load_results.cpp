@@ -122,19 +122,19 @@ void add_unweighted(LoadResults &results, std::size_t quantity) {
 
 // A control-point file is opened only where there are control points.
 void open_quantity_files(const LoadResults &results, const ResultNames &names) {
-  for (std::size_t q = 0; q < 3; ++q) {
-    open_unit(modal_units[q], names.modal_quantity[q], OpenFor::reading);
+  for (std::size_t quantity = 0; quantity < 3; ++quantity) {
+    open_unit(modal_units[quantity], names.modal_quantity[quantity], OpenFor::reading);
     if (results.control_points > 0) {
-      open_unit(point_units[q], names.point_quantity[q], OpenFor::reading);
+      open_unit(point_units[quantity], names.point_quantity[quantity], OpenFor::reading);
     }
   }
 }
 
 void close_quantity_files(const LoadResults &results) {
-  for (std::size_t q = 0; q < 3; ++q) {
-    close_unit(modal_units[q]);
+  for (std::size_t quantity = 0; quantity < 3; ++quantity) {
+    close_unit(modal_units[quantity]);
     if (results.control_points > 0) {
-      close_unit(point_units[q]);
+      close_unit(point_units[quantity]);
     }
   }
 }
@@ -171,9 +171,9 @@ void ResultNames::number_forces(std::int64_t section) {
 }
 
 void ResultNames::build_quantities() {
-  for (std::size_t q = 0; q < 3; ++q) {
-    modal_quantity[q] = modal + std::string(quantity_endings[q]);
-    point_quantity[q] = point + std::string(quantity_endings[q]);
+  for (std::size_t quantity = 0; quantity < 3; ++quantity) {
+    modal_quantity[quantity] = modal + std::string(quantity_endings[quantity]);
+    point_quantity[quantity] = point + std::string(quantity_endings[quantity]);
   }
 }
 
@@ -272,8 +272,7 @@ void LoadResults::prepare_tables() {
   make_room(tables.work, (work_reals + 1) / 2);
 }
 
-void LoadResults::read_soil_point_responses(ResultNames &names, const Direction &direction) {
-  names.build_quantities();
+void LoadResults::read_soil_point_responses(const ResultNames &names, const Direction &direction) {
   if (!seismic()) {
     read_single_responses(names);
     return;
@@ -281,36 +280,38 @@ void LoadResults::read_soil_point_responses(ResultNames &names, const Direction 
   if (header.inclined_waves) {
     // Nine files per quantity, each one component; the control-point files
     // are opened even without control points.
-    for (std::size_t q = 0; q < 3; ++q) {
+    for (std::size_t quantity = 0; quantity < 3; ++quantity) {
       for (std::size_t i = 0; i < component_suffixes.size(); i += 3) {
         const std::string_view suffix = component_suffixes.substr(i, 3);
         const auto component = static_cast<std::size_t>(suffix[2] - 'x');
-        open_unit(modal_units[q], names.modal_quantity[q] + std::string(suffix), OpenFor::reading);
-        open_unit(point_units[q], names.point_quantity[q] + std::string(suffix), OpenFor::reading);
-        read_section_rows(*this, q, component);
+        open_unit(modal_units[quantity], names.modal_quantity[quantity] + std::string(suffix),
+                  OpenFor::reading);
+        open_unit(point_units[quantity], names.point_quantity[quantity] + std::string(suffix),
+                  OpenFor::reading);
+        read_section_rows(*this, quantity, component);
         if (suffix[2] == 'z') {
-          add_weighted(*this, q, direction);
+          add_weighted(*this, quantity, direction);
         }
-        close_unit(modal_units[q]);
-        close_unit(point_units[q]);
+        close_unit(modal_units[quantity]);
+        close_unit(point_units[quantity]);
       }
     }
     return;
   }
   // One file per quantity, holding the three components one after another.
   open_quantity_files(*this, names);
-  for (std::size_t q = 0; q < 3; ++q) {
-    read_section_rows(*this, q, 0, 3);
-    add_weighted(*this, q, direction);
+  for (std::size_t quantity = 0; quantity < 3; ++quantity) {
+    read_section_rows(*this, quantity, 0, 3);
+    add_weighted(*this, quantity, direction);
   }
   close_quantity_files(*this);
 }
 
 void LoadResults::read_single_responses(const ResultNames &names) {
   open_quantity_files(*this, names);
-  for (std::size_t q = 0; q < 3; ++q) {
-    read_section_rows(*this, q);
-    add_unweighted(*this, q);
+  for (std::size_t quantity = 0; quantity < 3; ++quantity) {
+    read_section_rows(*this, quantity);
+    add_unweighted(*this, quantity);
   }
   close_quantity_files(*this);
 }

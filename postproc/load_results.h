@@ -87,10 +87,11 @@ struct LoadResults {
   void prepare_tables();
 
   // The responses of one soil point's section, weighted by its direction
-  // (already of unit length) for a seismic load; builds the quantity names.
-  void read_soil_point_responses(ResultNames &names, const Direction &direction);
+  // (already of unit length) for a seismic load. The quantity names must be
+  // built.
+  void read_soil_point_responses(const ResultNames &names, const Direction &direction);
   // The responses of a section read from one file per quantity, added
-  // unweighted; the quantity names must be built.
+  // unweighted. The quantity names must be built.
   void read_single_responses(const ResultNames &names);
   // The nine force files of a seismic load: three new force columns get the
   // x, y and z forces, each summed over the three files of its letter.

@@ -64,6 +64,7 @@ void run_ptmurve() {
         names.number_forces(section);
       }
       if (header.load_postprocessing) {
+        names.build_quantities();
         results.read_soil_point_responses(names, direction);
       }
       if (!results.forces_wanted) {
