@@ -242,7 +242,7 @@ void LoadResults::check_capacities(std::int64_t load_number, std::int64_t sectio
   // Only a seismic load weights its results by the directions.
   if (header.load_postprocessing && seismic()) {
     for (const Direction &direction : load.soil_point_directions) {
-      if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0) {
+      if (is_zero(direction)) {
         message_stop(" direction de longueur nulle pour un point de sol");
       }
     }

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int handover_unit = 14;
 
-bool is_zero(const Direction &direction) {
-  return direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0;
-}
-
 } // namespace
 
 void run_ptmurve() {

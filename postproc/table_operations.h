@@ -26,8 +26,11 @@ void add_weighted_components(std::span<Complex> target, std::span<const Complex>
 void add_weighted_components(std::span<double> target, std::span<const double> source,
                              const Direction &direction);
 
-// The direction divided by its Euclidean length.
+// The direction divided by its Euclidean length; a zero direction has none.
 Direction unit_direction(const Direction &direction);
+inline bool is_zero(const Direction &direction) {
+  return direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0;
+}
 
 void zero_table(std::span<Complex> table);
 void zero_table(std::span<double> table);
