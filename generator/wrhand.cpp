@@ -1,30 +1,13 @@
-// The hand-over file: what the post-processor must know of the solver run
-// (the generic name, the sizes of the modal problem, the result families
-// asked for, and for every load its counts, its axis and the directions of
-// its soil points).
+// The hand-over file from the generator's per-load tables: builds its
+// records and writes them through the one definition of the file.
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "check.h"
-#include "cnstop.h"
-#include "free_format.h"
-#include "record_io.h"
+#include "handover.h"
 #include "writers.h"
 
 namespace ssi::generator {
-
-namespace {
-
-// A "(5i5)" field holds -9999 to 99999; anything else would be asterisks
-// that the post-processor cannot read back.
-void check_field(std::int64_t value) {
-  if (value < -9999 || value > 99999) {
-    cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " + std::to_string(value));
-  }
-}
-
-} // namespace
 
 void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_count,
             std::int64_t dynamic_mode_count, std::span<const std::int64_t> load_structure_count,
@@ -36,57 +19,38 @@ void wrhand(int unit, std::string_view generic_name, std::int64_t static_mode_co
             std::span<const std::int64_t> load_kind, std::int64_t modal_dof_count,
             std::string_view force_result_file, std::int64_t force_frequency_count,
             bool load_postprocessing) {
-  static const Layout whole_name{"(a)"};
-  static const Layout counts{"(5i5)"};
-  static const Layout frequency_load{"('FREQ')"};
-  static const Layout time_load{"('TEMP')"};
-  static const Layout directions{"(3e15.6)"};
-
-  const auto loads = static_cast<std::size_t>(std::clamp<std::int64_t>(load_count, 0, nbevmx));
-  // The axis length of load k: its frequency count or its step count.
-  const auto axis_length = [&](std::size_t k) {
-    return load_is_freq[k] ? load_freq_count[k] : load_step_count[k];
-  };
-
-  // Every count is checked before the file gets its first line, so that a
-  // refused run leaves no hand-over file that reads back wrong.
-  for (const std::int64_t value : {static_mode_count, dynamic_mode_count, control_element_count,
-                                   modal_dof_count, force_frequency_count, load_count}) {
-    check_field(value);
-  }
-  for (std::size_t k = 1; k <= loads; ++k) {
-    for (const std::int64_t value : {load_structure_count[k], load_soil_point_count[k],
-                                     load_fluid_point_count[k], load_kind[k], axis_length(k)}) {
-      check_field(value);
-    }
-  }
-
-  write(unit, whole_name, generic_name);
-  write(unit, counts, static_mode_count, dynamic_mode_count, control_element_count, modal_dof_count,
-        force_frequency_count);
-  write(unit, counts, load_count);
-  const bool force_file_given = !is_blank(force_result_file);
-  write_list(unit, inclined_waves, force_file_given, load_postprocessing);
+  handover::Header header;
+  header.generic_name = generic_name;
+  header.static_mode_count = static_mode_count;
+  header.dynamic_mode_count = dynamic_mode_count;
+  header.control_element_count = control_element_count;
+  header.modal_dof_count = modal_dof_count;
+  header.force_frequency_count = force_frequency_count;
+  header.load_count = load_count;
+  header.inclined_waves = inclined_waves;
+  header.force_file_given = !is_blank(force_result_file);
+  header.load_postprocessing = load_postprocessing;
 
   // The soil points of load k follow those of the loads before it.
+  const auto loads = static_cast<std::size_t>(std::clamp<std::int64_t>(load_count, 0, nbevmx));
+  std::vector<handover::LoadGroup> groups(loads);
   std::size_t first_point = 1;
-  std::vector<double> components;
   for (std::size_t k = 1; k <= loads; ++k) {
-    write(unit, counts, load_structure_count[k], load_soil_point_count[k],
-          load_fluid_point_count[k], load_kind[k]);
-    write(unit, load_is_freq[k] ? frequency_load : time_load);
-    write(unit, counts, axis_length(k));
+    handover::LoadGroup &group = groups[k - 1];
+    group.structure_count = load_structure_count[k];
+    group.soil_point_count = load_soil_point_count[k];
+    group.fluid_point_count = load_fluid_point_count[k];
+    group.kind = static_cast<handover::LoadKind>(load_kind[k]);
+    group.in_frequency = load_is_freq[k];
+    group.axis_length = load_is_freq[k] ? load_freq_count[k] : load_step_count[k];
     const auto points =
         static_cast<std::size_t>(std::max<std::int64_t>(load_soil_point_count[k], 0));
     SSI_CHECK(first_point + points <= point_direction.size(), "soil points outside their table");
-    components.clear();
-    for (std::size_t p = first_point; p < first_point + points; ++p) {
-      components.insert(components.end(), point_direction[p].begin(), point_direction[p].end());
-    }
-    // A load without soil points still writes the statement: one empty line.
-    write(unit, directions, std::span<const double>(components));
+    group.soil_point_directions.assign(point_direction.begin() + first_point,
+                                       point_direction.begin() + first_point + points);
     first_point += points;
   }
+  handover::write_handover(unit, header, groups);
 }
 
 } // namespace ssi::generator

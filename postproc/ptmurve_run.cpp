@@ -1,408 +1,23 @@
 #include "ptmurve_run.h"
 
-#include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "cnstop.h"
 #include "fixed_string.h"
 #include "free_format.h"
 #include "handover.h"
+#include "load_results.h"
 #include "record_io.h"
-#include "result_readers.h"
-#include "result_writers.h"
 #include "table_operations.h"
 #include "units.h"
 
 namespace ssi::postproc {
 namespace {
 
-// Limits of the tables. The tables themselves are sized from what each load
-// needs; these are only checked.
-constexpr std::int64_t mtench = 4'000'000; // modal part of a frequency or time table
-constexpr std::int64_t response_complex_capacity = 4'000'000; // per response table
-constexpr std::int64_t response_real_capacity = 8'000'000;    // the same storage holding reals
-constexpr std::int64_t force_capacity = 4'000'000;            // complex values of the force table
-constexpr std::int64_t axis_capacity = 5001;
-constexpr std::int64_t highest_number = 99;   // two digits in the file names
-constexpr std::size_t output_base_limit = 77; // room left for the dot and two digits
-
 constexpr int handover_unit = 14;
-constexpr std::array<int, 3> modal_units{11, 12, 13};
-constexpr std::array<int, 3> point_units{21, 22, 23};
-constexpr int force_unit = 24;
-constexpr int output_unit = 10;
-
-// The nine component files of a seismic load with inclined waves; the letter
-// gives the component, whatever the digit.
-constexpr std::string_view component_suffixes = "_1x_1y_1z_2x_2y_2z_3x_3y_3z";
-constexpr std::array<std::string_view, 3> quantity_endings{".d", ".v", ".a"};
-
-std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
-std::span<double> reals(std::vector<Complex> &table) {
-  return {reinterpret_cast<double *>(table.data()), 2 * table.size()};
-}
-
-// Makes room for at least `count` values. A table that must grow is released
-// first, so that the old and the new one are never held together.
-void make_room(std::vector<Complex> &table, std::size_t count) {
-  if (table.size() >= count) {
-    return;
-  }
-  table = std::vector<Complex>();
-  table.resize(count);
-}
-
-struct Tables {
-  std::array<std::vector<Complex>, 3> response; // displacement, velocity, acceleration
-  std::vector<Complex> work;                    // up to three component blocks
-  std::vector<Complex> force;                   // one column of NFF x NM per force section
-  // The axes keep the values of the last block read, from load to load.
-  std::vector<double> frequency_axis = std::vector<double>(axis_capacity, 0.0);
-  std::vector<double> time_axis = std::vector<double>(axis_capacity, 0.0);
-  std::vector<double> force_axis = std::vector<double>(axis_capacity, 0.0);
-};
-
-// Names of the solver's result files of the current section.
-struct ResultNames {
-  std::size_t digits_at = 0; // the "00" of the base names
-  std::string modal;         // generic name + ".00.mvfd"
-  std::string point;         // generic name + ".00.csol"
-  std::string force;         // generic name + ".00.frc"
-  std::array<std::string, 3> modal_quantity;
-  std::array<std::string, 3> point_quantity;
-
-  void reset(std::string_view short_generic) {
-    digits_at = short_generic.size() + 1;
-    modal = std::string(short_generic) + ".00.mvfd";
-    point = std::string(short_generic) + ".00.csol";
-    force = std::string(short_generic) + ".00.frc";
-  }
-  void build_quantities() {
-    for (std::size_t q = 0; q < 3; ++q) {
-      modal_quantity[q] = modal + std::string(quantity_endings[q]);
-      point_quantity[q] = point + std::string(quantity_endings[q]);
-    }
-  }
-};
-
-void write_section_number(std::string &name, std::size_t digits_at, std::int64_t section) {
-  static const Layout two_digits{"(I2.2)"};
-  write_to(std::span<char>(name.data() + digits_at, 2), two_digits, section);
-}
-
-// What one load reads and writes, with its sizes.
-struct LoadRun {
-  const HandOverHeader &header;
-  LoadGroup &group;
-  Tables &tables;
-  bool forces_wanted = false;
-  std::int64_t nv = 0; // modal rows
-  std::int64_t np = 0; // control points
-  std::int64_t nr = 0; // response rows
-  std::int64_t n = 0;  // axis length (frequencies or instants)
-  bool frequency = true;
-  std::int64_t force_columns = 0;
-
-  LoadRun(const HandOverHeader &header, LoadGroup &group, Tables &tables)
-      : header(header), group(group), tables(tables) {
-    forces_wanted = header.inclined_waves && header.force_file_given;
-    nv = header.static_mode_count + header.dynamic_mode_count;
-    np = header.control_element_count;
-    nr = nv + 3 * np;
-    frequency = group.load_is_freq;
-    n = frequency ? group.load_freq_count : group.load_step_count;
-  }
-
-  std::int64_t section_count() const {
-    return group.load_structure_count + group.load_soil_point_count + group.load_fluid_point_count;
-  }
-  std::int64_t force_column_capacity() const {
-    return 3 * group.load_soil_point_count + group.load_structure_count +
-           group.load_fluid_point_count;
-  }
-  bool seismic() const { return group.load_kind == 0; }
-  // The soil points of a seismic load are read as three components weighted
-  // by their direction.
-  bool three_components() const { return seismic() && group.load_soil_point_count > 0; }
-
-  std::size_t response_block() const { return count_of(n) * count_of(nr); }
-  std::size_t force_block() const {
-    return count_of(header.force_frequency_count) * count_of(header.modal_dof_count);
-  }
-
-  // ---- reading ----
-
-  // nrec rows starting at row first_row + 1 of nblk work blocks starting at block `block`.
-  void read_blocks(int unit, std::int64_t first_row, std::int64_t nrec, std::size_t block,
-                   std::int64_t nblk, const Layout &layout) {
-    const std::size_t offset = block * response_block() + count_of(first_row) * count_of(n);
-    if (frequency) {
-      rdspb(unit, n, nr, n, nrec, nblk, layout, tables.frequency_axis,
-            std::span<Complex>(tables.work).subspan(offset));
-      return;
-    }
-    rdsgb(unit, n, nr, n, nrec, nblk, layout, tables.time_axis, reals(tables.work).subspan(offset));
-  }
-
-  void read_single(int unit, std::int64_t first_row, std::int64_t nrec, const Layout &layout) {
-    const std::size_t offset = count_of(first_row) * count_of(n);
-    if (frequency) {
-      rdsp(unit, n, nrec, layout, tables.frequency_axis,
-           std::span<Complex>(tables.work).subspan(offset));
-      return;
-    }
-    rdsg(unit, n, nrec, layout, tables.time_axis, reals(tables.work).subspan(offset));
-  }
-
-  void add_weighted(std::size_t q, std::span<const double> direction) {
-    if (frequency) {
-      cbsp(n, nr, 3, tables.response[q], tables.work, direction);
-      return;
-    }
-    cbsg(n, nr, 3, reals(tables.response[q]), reals(tables.work), direction);
-  }
-
-  void add_plain(std::size_t q) {
-    if (frequency) {
-      adsp(n, nr, tables.response[q], tables.work);
-      return;
-    }
-    adsg(n, nr, reals(tables.response[q]), reals(tables.work));
-  }
-
-  void open_quantity_files(const ResultNames &names) {
-    for (std::size_t q = 0; q < 3; ++q) {
-      open_unit(modal_units[q], names.modal_quantity[q], OpenFor::reading);
-      if (np > 0) {
-        open_unit(point_units[q], names.point_quantity[q], OpenFor::reading);
-      }
-    }
-  }
-  void close_quantity_files() {
-    for (std::size_t q = 0; q < 3; ++q) {
-      close_unit(modal_units[q]);
-      if (np > 0) {
-        close_unit(point_units[q]);
-      }
-    }
-  }
-
-  // Each quantity's modal and point rows into work block 1, added unweighted.
-  void read_single_files(const ResultNames &names, const Layout &layout) {
-    open_quantity_files(names);
-    for (std::size_t q = 0; q < 3; ++q) {
-      read_single(modal_units[q], 0, nv, layout);
-      if (np > 0) {
-        read_single(point_units[q], nv, 3 * np, layout);
-      }
-      add_plain(q);
-    }
-    close_quantity_files();
-  }
-
-  // The responses of one soil point.
-  void read_directional(ResultNames &names, std::span<const double> direction,
-                        const Layout &layout) {
-    names.build_quantities();
-    if (!seismic()) {
-      read_single_files(names, layout);
-      return;
-    }
-    if (header.inclined_waves) {
-      for (std::size_t q = 0; q < 3; ++q) {
-        for (std::size_t i = 0; i < component_suffixes.size(); i += 3) {
-          const std::string_view suffix = component_suffixes.substr(i, 3);
-          const auto component = static_cast<std::size_t>(suffix[2] - 'x');
-          open_unit(modal_units[q], names.modal_quantity[q] + std::string(suffix),
-                    OpenFor::reading);
-          open_unit(point_units[q], names.point_quantity[q] + std::string(suffix),
-                    OpenFor::reading);
-          read_blocks(modal_units[q], 0, nv, component, 1, layout);
-          if (np > 0) {
-            read_blocks(point_units[q], nv, 3 * np, component, 1, layout);
-          }
-          if (suffix[2] == 'z') {
-            add_weighted(q, direction);
-          }
-          close_unit(modal_units[q]);
-          close_unit(point_units[q]);
-        }
-      }
-      return;
-    }
-    open_quantity_files(names);
-    for (std::size_t q = 0; q < 3; ++q) {
-      read_blocks(modal_units[q], 0, nv, 0, 3, layout);
-      if (np > 0) {
-        read_blocks(point_units[q], nv, 3 * np, 0, 3, layout);
-      }
-      add_weighted(q, direction);
-    }
-    close_quantity_files();
-  }
-
-  // NM rows of forces from the open force unit into work block `block`,
-  // added into force column `column` (both counted from 0).
-  void collect_forces(std::size_t block, std::size_t column) {
-    static const Layout force_results{"(//,(4e15.6))"};
-    const std::size_t size = force_block();
-    const std::span<Complex> work = std::span<Complex>(tables.work).subspan(block * size, size);
-    rdspb(force_unit, header.force_frequency_count, header.modal_dof_count,
-          header.force_frequency_count, header.modal_dof_count, 1, force_results, tables.force_axis,
-          work);
-    adsp(header.force_frequency_count, header.modal_dof_count,
-         std::span<Complex>(tables.force).subspan(column * size, size), work);
-  }
-
-  // The nine force files of a seismic load: columns 1, 2, 3 get the x, y, z forces.
-  void read_nine_force_files(const ResultNames &names) {
-    for (std::size_t i = 0; i < component_suffixes.size(); i += 3) {
-      const std::string_view suffix = component_suffixes.substr(i, 3);
-      const auto component = static_cast<std::size_t>(suffix[2] - 'x');
-      open_unit(force_unit, names.force + std::string(suffix), OpenFor::reading);
-      collect_forces(component, count_of(force_columns) + component);
-      close_unit(force_unit);
-    }
-    force_columns += 3;
-  }
-
-  void read_one_force_file(const ResultNames &names) {
-    open_unit(force_unit, names.force, OpenFor::reading);
-    collect_forces(0, count_of(force_columns));
-    force_columns += 1;
-    close_unit(force_unit);
-  }
-};
-
-// Everything that would not fit is refused before any file of the load is
-// read or written.
-void check_load(const LoadRun &load, std::int64_t load_number, std::int64_t section,
-                std::size_t output_base_length) {
-  const HandOverHeader &header = load.header;
-  if (header.load_postprocessing) {
-    if (load.frequency && 2 * load.n * load.nv > mtench) {
-      message_stop(" taille memoire insuffisante mtench");
-    }
-    if (!load.frequency && load.nv * load.n > mtench) {
-      message_stop(" taille memoire insuffisante mtench");
-    }
-    if (load.n > axis_capacity) {
-      message_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)");
-    }
-    const std::int64_t capacity =
-        load.frequency ? response_complex_capacity : response_real_capacity;
-    if (load.n * load.nr > capacity) {
-      message_stop(" taille memoire insuffisante pour les tableaux de reponse");
-    }
-  }
-  if (load.forces_wanted) {
-    if (header.force_frequency_count > axis_capacity) {
-      message_stop(" axe des frequences des efforts trop long (5001 valeurs au plus)");
-    }
-    if (header.force_frequency_count * header.modal_dof_count * load.force_column_capacity() >
-        force_capacity) {
-      message_stop(" taille memoire insuffisante pour le tableau des efforts");
-    }
-  }
-  if (!header.load_postprocessing && !load.forces_wanted) {
-    return;
-  }
-  if (load_number > highest_number) {
-    message_stop(" numero de chargement superieur a 99");
-  }
-  if (section + load.section_count() > highest_number) {
-    message_stop(" numero de section superieur a 99");
-  }
-  if (output_base_length > output_base_limit) {
-    message_stop(" nom de sortie murve trop long (77 caracteres au plus)");
-  }
-  // Only a seismic load weights its results by the directions.
-  if (header.load_postprocessing && load.seismic()) {
-    for (std::int64_t i = 0; i < load.group.load_soil_point_count; ++i) {
-      const auto &direction = load.group.point_direction[static_cast<std::size_t>(i)];
-      if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0) {
-        message_stop(" direction de longueur nulle pour un point de sol");
-      }
-    }
-  }
-}
-
-// Sizes the tables for the load and zeroes the part it uses.
-void prepare_tables(const LoadRun &load, Tables &tables) {
-  std::size_t work_reals = 0;
-  if (load.header.load_postprocessing) {
-    // A time load keeps its reals in the same storage, two per complex value.
-    const std::size_t table_reals =
-        load.frequency ? 2 * load.response_block() : load.response_block();
-    for (std::vector<Complex> &table : tables.response) {
-      make_room(table, (table_reals + 1) / 2);
-      zerot(reals(table), static_cast<std::int64_t>(table_reals), 1);
-    }
-    if (load.section_count() > 0) {
-      work_reals = (load.three_components() ? 3 : 1) * table_reals;
-    }
-  }
-  if (load.forces_wanted) {
-    const std::size_t columns = count_of(load.force_column_capacity());
-    make_room(tables.force, columns * load.force_block());
-    zerot(reals(tables.force), 2 * static_cast<std::int64_t>(load.force_block()),
-          static_cast<std::int64_t>(columns));
-    if (load.section_count() > 0) {
-      work_reals = std::max(work_reals, (load.three_components() ? 3 : 1) * 2 * load.force_block());
-    }
-  }
-  make_room(tables.work, (work_reals + 1) / 2);
-}
-
-void write_response_file(const LoadRun &load, const std::string &output_name) {
-  const std::int64_t n1 = load.header.static_mode_count;
-  const std::int64_t nv = load.nv;
-  const std::int64_t nr = load.nr;
-  const std::int64_t n = load.n;
-  Tables &tables = load.tables;
-  open_unit(output_unit, output_name + (load.frequency ? ".h" : ".t"), OpenFor::writing);
-  if (load.frequency) {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspr(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
-    }
-    for (auto &table : tables.response) {
-      wrspr2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
-    }
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspi(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
-    }
-    for (auto &table : tables.response) {
-      wrspi2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
-    }
-  } else {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.time_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrsg(reals(table).first(size), n, nr, n1 + 1, nv, output_unit);
-    }
-    for (auto &table : tables.response) {
-      wrsg2(reals(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
-    }
-  }
-  close_unit(output_unit);
-}
-
-void write_force_file(const LoadRun &load, const std::string &output_name) {
-  open_unit(output_unit, output_name + ".f", OpenFor::writing);
-  wrchar(load.tables.force, load.tables.force_axis, load.header.force_frequency_count,
-         load.header.modal_dof_count, load.force_columns, output_unit);
-  close_unit(output_unit);
-}
 
 } // namespace
 
@@ -419,79 +34,71 @@ void run_ptmurve() {
   const std::string_view short_generic = up_to_blank(generic_name.view());
 
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
-  check_generic_name(handover_unit, generic_name.view());
-  HandOverHeader header;
-  read_handover_header(handover_unit, header);
+  const handover::Header header = handover::read_header(handover_unit, generic_name.view());
 
-  static const Layout frequency_results{"(//,(4e15.6))"};
-  static const Layout time_results{"(//,(2e15.6))"};
   static const Layout load_suffix{"('.',i2.2)"};
-  Tables tables;
-  LoadGroup group;
+  ResultTables tables;
   ResultNames names;
+  // Sections are numbered across the loads of the run.
   std::int64_t section = 0;
   for (std::int64_t load_number = 1; load_number <= header.load_count; ++load_number) {
-    read_load_group(handover_unit, group);
-    LoadRun load(header, group, tables);
+    const handover::LoadGroup load = handover::read_load_group(handover_unit);
+    LoadResults results(header, load, tables);
     names.reset(short_generic);
-    check_load(load, load_number, section, output_base_length);
-    prepare_tables(load, tables);
-    const Layout &layout = load.frequency ? frequency_results : time_results;
+    results.check_capacities(load_number, section, output_base_length);
+    results.prepare_tables();
 
     // Soil points first. A seismic load's nine force files are read once,
     // with its first section's number.
     bool first = true;
-    for (std::int64_t i = 0; i < group.load_soil_point_count; ++i) {
-      auto &direction = group.point_direction[static_cast<std::size_t>(i)];
-      if (direction[0] != 0.0 || direction[1] != 0.0 || direction[2] != 0.0) {
-        unitv(direction, 3);
-      }
+    for (const Direction &recorded : load.soil_point_directions) {
+      const Direction direction = is_zero(recorded) ? recorded : unit_direction(recorded);
       ++section;
-      write_section_number(names.modal, names.digits_at, section);
-      write_section_number(names.point, names.digits_at, section);
-      if (group.load_kind == 1 || (group.load_kind == 0 && first)) {
-        write_section_number(names.force, names.digits_at, section);
+      names.number_results(section);
+      if (load.kind == handover::LoadKind::soil_sources ||
+          (load.kind == handover::LoadKind::seismic && first)) {
+        names.number_forces(section);
       }
       if (header.load_postprocessing) {
-        load.read_directional(names, direction, layout);
+        names.build_quantities();
+        results.read_soil_point_responses(names, direction);
       }
-      if (!load.forces_wanted) {
+      if (!results.forces_wanted) {
         continue;
       }
-      if (first && group.load_kind == 0) {
-        load.read_nine_force_files(names);
+      if (first && load.kind == handover::LoadKind::seismic) {
+        results.read_nine_force_files(names);
         first = false;
-      } else if (group.load_kind == 1) {
-        load.read_one_force_file(names);
+      } else if (load.kind == handover::LoadKind::soil_sources) {
+        results.read_one_force_file(names);
       }
     }
 
     // Then the structure items and the fluid points, one single file each.
-    for (std::int64_t j = 0; j < group.load_structure_count + group.load_fluid_point_count; ++j) {
+    for (std::int64_t j = 0; j < load.structure_count + load.fluid_point_count; ++j) {
       ++section;
-      write_section_number(names.modal, names.digits_at, section);
-      write_section_number(names.point, names.digits_at, section);
-      write_section_number(names.force, names.digits_at, section);
+      names.number_results(section);
+      names.number_forces(section);
       if (header.load_postprocessing) {
         names.build_quantities();
-        load.read_single_files(names, layout);
+        results.read_single_responses(names);
       }
-      if (load.forces_wanted) {
-        load.read_one_force_file(names);
+      if (results.forces_wanted) {
+        results.read_one_force_file(names);
       }
     }
 
-    if (!header.load_postprocessing && !load.forces_wanted) {
+    if (!header.load_postprocessing && !results.forces_wanted) {
       continue;
     }
     // ".NN" over the first blank of the output base name.
     write_to(std::span<char>(output_base.data() + output_base_length, 3), load_suffix, load_number);
     const std::string output_name(output_base.view().substr(0, output_base_length + 3));
     if (header.load_postprocessing) {
-      write_response_file(load, output_name);
+      results.write_response_file(output_name);
     }
-    if (load.forces_wanted) {
-      write_force_file(load, output_name);
+    if (results.forces_wanted) {
+      results.write_force_file(output_name);
     }
   }
 }
