@@ -14,11 +14,11 @@ namespace {
 
 using testing::file_text;
 using testing::framed;
-using testing::without_flag_note;
 using testing::plain_dialogue;
 using testing::run_program;
 using testing::RunResult;
 using testing::ScratchFolder;
+using testing::without_flag_note;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -183,7 +183,7 @@ TEST_F(GtmurveFaultTest, MalformedNumbersAndShortInputFiles) {
        {},
        {"g.freq"}},
   };
-  run_fault_cases(cases, folder_);
+  run_fault_cases(cases, folder_->path());
 }
 
 // A malformed count in the layered-soil file is its read error: the copy
@@ -199,7 +199,7 @@ TEST_F(GtmurveFaultTest, MalformedLayerCountOfTheSoilFile) {
   EXPECT_EQ(file_text("d/g.in"), "");
   EXPECT_EQ(file_text("sol.txt_inc").substr(0, 7), "MATE 1 ");
   EXPECT_FALSE(fs::exists("g.hovr"));
-  EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
+  EXPECT_EQ(files_cut_in_a_line(folder_->path()), std::vector<std::string>{});
 }
 
 // The frequency range check stops the run half-way through the command
@@ -215,7 +215,7 @@ TEST_F(GtmurveFaultTest, AStopInTheMiddleOfTheCommandFile) {
             framed("plage de frequence non valide pour force et ondes inclinees"));
   EXPECT_NE(file_text("d/g.in"), "");
   EXPECT_FALSE(fs::exists("g.hovr"));
-  EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
+  EXPECT_EQ(files_cut_in_a_line(folder_->path()), std::vector<std::string>{});
 }
 
 TEST_F(GtmurveFaultTest, OutputFilesThatCannotBeCreated) {
@@ -294,7 +294,7 @@ TEST_F(GtmurveFaultTest, OutputFilesThatCannotBeCreated) {
        {"g.freq"},
        {"g.hovr"}},
   };
-  run_fault_cases(cases, folder_);
+  run_fault_cases(cases, folder_->path());
 }
 
 // A file that opens but refuses every byte (the device that is always full).
@@ -308,7 +308,7 @@ TEST_F(GtmurveFaultTest, AnOutputFileThatCannotBeWritten) {
   EXPECT_TRUE(fs::is_regular_file("d/g.in"));
   EXPECT_FALSE(fs::exists("d/g.chp"));
   EXPECT_FALSE(fs::exists("g.hovr"));
-  EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
+  EXPECT_EQ(files_cut_in_a_line(folder_->path()), std::vector<std::string>{});
 }
 
 TEST_F(GtmurveFaultTest, StandardInputEndingBeforeTheDialogueIsComplete) {
@@ -342,7 +342,7 @@ TEST_F(GtmurveFaultTest, StandardInputEndingBeforeTheDialogueIsComplete) {
     EXPECT_EQ(result.out, shown);
     EXPECT_FALSE(fs::exists("g.freq"));
     EXPECT_TRUE(fs::is_empty("d"));
-    EXPECT_EQ(files_cut_in_a_line(folder_), std::vector<std::string>{});
+    EXPECT_EQ(files_cut_in_a_line(folder_->path()), std::vector<std::string>{});
   }
 }
 
