@@ -4,16 +4,16 @@
 #pragma once
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "support/files.h"
 #include "units.h"
 
 namespace ssi::fuzz {
@@ -21,19 +21,13 @@ namespace ssi::fuzz {
 // A folder of this process under /tmp, removed at exit; short enough for
 // the 70-character names of the generator.
 inline const std::string &scratch_folder() {
-  // The name outlives every static object, for the removal at exit.
-  static char name[] = "/tmp/ssi-fuzz-XXXXXX";
-  static const std::string folder = [] {
-    if (::mkdtemp(name) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(name, ignored);
-    });
-    return std::string(name);
-  }();
+  static const std::string folder = ssi::testing::make_temporary_folder("/tmp/ssi-fuzz-XXXXXX");
+  // Registered after the name is made, so the removal runs while it lives.
+  static const bool removed_at_exit = std::atexit([] {
+                                        std::error_code ignored;
+                                        std::filesystem::remove_all(folder, ignored);
+                                      }) == 0;
+  (void)removed_at_exit;
   return folder;
 }
 
@@ -41,22 +35,7 @@ inline std::string scratch_file(std::string_view name) {
   return scratch_folder() + "/" + std::string(name);
 }
 
-inline void write_file(const std::string &path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    std::perror(path.c_str());
-    std::abort();
-  }
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done <= 0) {
-      std::perror(path.c_str());
-      std::abort();
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-  ::close(fd);
-}
+using ssi::testing::write_file;
 
 // Called once per process: what the programs write on standard output goes
 // nowhere (libFuzzer and the sanitizers report on standard error).

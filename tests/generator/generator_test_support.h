@@ -5,51 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include "generator_state.h"
 #include "keyword_loop.h"
 #include "stop.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "units.h"
 
 namespace ssi::generator::testing {
 
-inline std::string file_text(const std::filesystem::path &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const std::filesystem::path &name, const std::string &text) {
-  std::ofstream(name, std::ios::binary) << text;
-}
-
+using ssi::testing::file_text;
+using ssi::testing::without_flag_note;
+using ssi::testing::write_file;
 // A fresh scratch folder per test, made the working directory.
-class ScratchFolder : public ::testing::Test {
-protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::current_path() / "scratch" /
-              (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder_);
-  }
-  void TearDown() override {
-    reset_units();
-    std::filesystem::current_path(previous_);
-  }
-  std::filesystem::path folder_;
-  std::filesystem::path previous_;
-};
+using ScratchFolder = ssi::testing::ScratchFolderTest;
 
 struct ReadResult {
   std::unique_ptr<GeneratorState> state = std::make_unique<GeneratorState>();
@@ -82,23 +54,12 @@ inline ReadResult read_texts(const std::string &exchange, const std::string &opt
   return result;
 }
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = ssi::testing::RunOutcome;
 
 // Runs gtmurve in the working directory with the given standard input.
 inline RunResult run_program(const std::string &input) {
   write_file("dialogue.txt", input);
-  const std::string command =
-      std::string(GTMURVE_PATH) + " < dialogue.txt > stdout.txt 2> stderr.txt";
-  const int raw = std::system(command.c_str());
-  RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.out = file_text("stdout.txt");
-  result.err = file_text("stderr.txt");
-  return result;
+  return ssi::testing::run_executable(GTMURVE_PATH, "dialogue.txt");
 }
 
 // The dialogue of an ordinary run: exchange.txt, generic name g, storage
@@ -119,19 +80,6 @@ inline std::string prompts() {
   return " fichier entree murve\n nom generique des fichiers VELK\n  base de stockage \n"
          " nom du fichier options de VELK\n est-ce un calcul des impedances ? (o/n)\n"
          " nom du fichier de donnees du sol\n";
-}
-
-// Standard error without the note on raised floating-point flags, which any
-// reading of decimal numbers may cause.
-inline std::string without_flag_note(const std::string &err) {
-  std::string kept;
-  std::istringstream lines(err);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Note : exceptions flottantes", 0) != 0) {
-      kept += line + '\n';
-    }
-  }
-  return kept;
 }
 
 } // namespace ssi::generator::testing

@@ -6,15 +6,16 @@
 
 #include <unistd.h>
 
+#include "support/files.h"
+
 namespace {
 
 struct ScratchDirectory {
   ScratchDirectory() {
-    std::string name = "/tmp/ssi_tests_XXXXXX";
-    if (mkdtemp(name.data()) != nullptr && chdir(name.c_str()) == 0) {
-      return;
+    const std::string name = ssi::testing::make_temporary_folder("/tmp/ssi_tests_XXXXXX");
+    if (chdir(name.c_str()) != 0) {
+      std::abort();
     }
-    std::abort();
   }
   ~ScratchDirectory() {
     std::error_code ignored;

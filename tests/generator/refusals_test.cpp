@@ -1,0 +1,684 @@
+// Every refusal of gtmurve, run as users run it (the built program with
+// redirected standard input), in one table: the inputs, the message and its
+// channel, the exit status, and what the folder holds afterwards. A few
+// near runs that must go on stand beside the refusals they border.
+//
+// Channels: a refusal met while a keyword is read ends standard output with
+// its message; a fatal stop frames its message alone on standard error; a
+// failed read, write or open is the run-time diagnostic on standard error
+// (exit status 2). Whatever the channel, every file the run leaves ends with
+// a whole line, and no "STOP" reaches standard output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generator_test_support.h"
+
+namespace ssi::generator {
+namespace {
+
+namespace fs = std::filesystem;
+using ssi::testing::files_cut_in_a_line;
+using ssi::testing::files_in;
+using testing::file_text;
+using testing::framed;
+using testing::plain_dialogue;
+using testing::run_program;
+using testing::without_flag_note;
+using testing::write_file;
+
+struct FileText {
+  std::string name;
+  std::string text;
+};
+
+// Fields left out check nothing, except `unwritten`: most refusals come
+// while the keyword files are read, before the frequency file, the first
+// file of a run, is written.
+struct Refusal {
+  const char *what;
+  std::optional<std::string> exchange = ""; // none: no exchange file
+  std::string options{};
+  std::string soil{}; // sol.txt, when not empty
+  std::string dialogue = plain_dialogue();
+  std::vector<std::string> folders = {"d"}; // made before the run
+  std::string full_device{};                // a file made a link to /dev/full
+  int status = -1;                          // every row gives it
+  std::string out{};                        // standard output as a whole
+  std::string out_tail{};                   // the end of standard output
+  std::string message{};                    // the framed message, on standard error
+  std::string diagnostic{};                 // the run-time diagnostic: what failed, unit and file
+  bool no_flag_note = false;
+  std::vector<std::string> written{}; // files present afterwards
+  std::vector<std::string> unwritten = {"g.freq"};
+  std::vector<FileText> texts{};      // whole texts afterwards ("" for a missing file too)
+  std::vector<FileText> beginnings{}; // first bytes afterwards
+  std::optional<std::set<std::string>> storage{}; // what the storage folder holds afterwards
+};
+
+std::string repeated(int count, const std::string &text) {
+  std::string all;
+  for (int k = 0; k < count; ++k) {
+    all += text;
+  }
+  return all;
+}
+
+// An element block whose elements are each in a group of their own.
+std::string elements_in_groups(int count) {
+  std::string text = "ELEM " + std::to_string(count) + "\n";
+  for (int group = 1; group <= count; ++group) {
+    text += "1 2 3 0 0 0 0 0 GR " + std::to_string(group) + "\n";
+  }
+  return text;
+}
+
+// The first `count` prompts of the dialogue.
+std::string first_prompts(int count) {
+  const std::string prompt[] = {" fichier entree murve\n",
+                                " nom generique des fichiers VELK\n",
+                                "  base de stockage \n",
+                                " nom du fichier options de VELK\n",
+                                " est-ce un calcul des impedances ? (o/n)\n",
+                                " nom du fichier de donnees du sol\n"};
+  std::string shown;
+  for (int p = 0; p < count; ++p) {
+    shown += prompt[p];
+  }
+  return shown;
+}
+
+const std::string load = "TEMP a 0. b 1. c 0.1\n";
+const std::string two_groups = "ELEM 2\n1 2 3\n1 2 3 0 0 0 0 0 GR 2\n";
+const std::string one_element = "ELEM 1\n1 2 3 4 5 6 7 8 GR 1\n";
+const std::string one_mode = "NOEU 1\n0 0 0\nDYNA 1\nMODE DYNA x 1\n";
+const std::string item_signal = "CHAR 1\nFONC CHAR 1 1\n  0.00000E+00  1.00000E+00\n";
+const std::string mesh = "NOEU 1\n0 0 0\nELEM 1\n1 2 3\n";
+// A model that writes every file of the storage folder: mesh, modes, reduced
+// model, one generalised load and its signal file.
+const std::string full_model = mesh + "DYNA 1\nDYNA MASS\n  1.00000E+00\n"
+                                      "FREQ a 0. b 1. c 0.5\nCHAR 1\nDYNA CHAR 1\n  1.00000E+00\n"
+                                      "FONC CHAR 1 1\n  0.00000E+00  1.00000E+00\n";
+const std::string inclined = mesh + load + "SOLS 1\nDIRE ONDE 1\n0 0 1\n";
+const std::string whole_soil_file = "MATE 1\nCOUC 1\nSOUR\nALGO\n";
+const std::string in_exchange = ", unite 10, fichier 'exchange.txt'";
+const std::string in_options = ", unite 10, fichier 'options.txt'";
+const std::string cannot = "impossible de creer le fichier, unite ";
+const std::string standard_input_ends = "fin de fichier, unite 5, fichier 'standard input'";
+const std::string too_big = "9223372036854775807";
+// 30 + 1 + 30 + 8 = 69 characters for the templates of the derived names.
+const std::string storage_of_30(30, 'd');
+const std::string generic_of_30(30, 'g');
+const std::string generic_of_31(31, 'g'); // 70: no room for the blank
+
+const Refusal refusals[] = {
+    // The dialogue.
+    {.what = "standard input empty",
+     .exchange = mesh,
+     .dialogue = "",
+     .status = 2,
+     .out = first_prompts(1),
+     .diagnostic = standard_input_ends,
+     .storage = std::set<std::string>{}},
+    {.what = "standard input ending after the exchange file",
+     .exchange = mesh,
+     .dialogue = "exchange.txt\n",
+     .status = 2,
+     .out = first_prompts(2),
+     .diagnostic = standard_input_ends,
+     .storage = std::set<std::string>{}},
+    {.what = "standard input ending after the generic name",
+     .dialogue = "exchange.txt\ng\n",
+     .status = 2,
+     .out = first_prompts(3),
+     .diagnostic = standard_input_ends},
+    {.what = "standard input ending before the impedance question",
+     .exchange = mesh,
+     .dialogue = "exchange.txt\ng\nd\noptions.txt\n",
+     .status = 2,
+     .out = first_prompts(5),
+     .diagnostic = standard_input_ends,
+     .storage = std::set<std::string>{}},
+    {.what = "standard input ending after the two unprompted lines of an impedance run",
+     .exchange = mesh,
+     .dialogue = "exchange.txt\ng\nd\noptions.txt\noui\nimp.res\n",
+     .status = 2,
+     .out = first_prompts(5),
+     .diagnostic = standard_input_ends,
+     .storage = std::set<std::string>{}},
+    {.what = "standard input ending before the soil file",
+     .exchange = mesh,
+     .dialogue = "exchange.txt\ng\nd\noptions.txt\nnon\n",
+     .status = 2,
+     .out = first_prompts(6),
+     .diagnostic = standard_input_ends,
+     .storage = std::set<std::string>{}},
+    {.what = "missing exchange file",
+     .exchange = std::nullopt,
+     .status = 1,
+     .message = "fichier entree murve introuvable : exchange.txt",
+     .no_flag_note = true,
+     .unwritten = {"g.freq", "g.hovr"}},
+    {.what = "derived names of 69 characters fit",
+     .dialogue =
+         "exchange.txt\n" + generic_of_30 + "\n" + storage_of_30 + "\noptions.txt\nnon\ns\n",
+     .folders = {storage_of_30},
+     .status = 0,
+     .unwritten = {}},
+    {.what = "derived name of 70 characters",
+     .dialogue =
+         "exchange.txt\n" + generic_of_31 + "\n" + storage_of_30 + "\noptions.txt\nnon\ns\n",
+     .folders = {storage_of_30},
+     .status = 1,
+     .message = "nom de fichier derive trop long (plus de 70 caracteres) : " + storage_of_30 + "/" +
+                generic_of_31 + ".00.cext",
+     .no_flag_note = true},
+
+    // The mesh, the groups and the sub-domains.
+    {.what = "nodes beyond nodmx",
+     .exchange = "NOEU 5001\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nodmx\n"},
+    {.what = "elements of one block beyond nelmx",
+     .exchange = "ELEM 5001\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nelmx\n"},
+    {.what = "elements of all blocks beyond nelmx",
+     .exchange = "ELEM 3000\n" + repeated(3000, "1 2 3\n") + "ELEM 3000\n",
+     .status = 1,
+     .message =
+         "taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs"},
+    {.what = "negative element count",
+     .exchange = "ELEM -1\n",
+     .status = 1,
+     .message = "nombre d elements negatif dans un bloc ELEM ou POIN"},
+    {.what = "letter among the first eight nodes",
+     .exchange = "ELEM 1\n1 2 A\n",
+     .status = 1,
+     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n"},
+    {.what = "sign alone as an element node",
+     .exchange = "ELEM 1\n1 2 - 4 5 6 7 8 GR 1\n",
+     .status = 1,
+     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n"},
+    {.what = "free-format coordinate",
+     .exchange = "NOEU 2\n0 0 0\n1 x 0\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "sign alone as a free-format coordinate",
+     .exchange = "NOEU 1\n0. + 0.\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "two signs in a free-format coordinate",
+     .exchange = "NOEU 1\n1. +-1 0.\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "strict integer after NOEU",
+     .exchange = "NOEU x\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "coordinate block cut short",
+     .exchange = "NOEU 2\n0 0 0\n",
+     .status = 2,
+     .diagnostic = "fin de fichier" + in_exchange},
+    {.what = "element block cut short",
+     .exchange = "ELEM 2\n1 2 3\n",
+     .status = 2,
+     .diagnostic = "fin de fichier" + in_exchange},
+    {.what = "strict integer after GR",
+     .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR 2x\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "group number beyond an integer",
+     .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR " + too_big + "\n",
+     .status = 1,
+     .message = "numero de groupe d element trop grand"},
+    {.what = "most negative group number",
+     .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR -9223372036854775808\n",
+     .status = 1,
+     .message = "numero de groupe d element trop grand"},
+    {.what = "group number beyond an integer after a first group",
+     .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR 2\nELEM 1\n1 2 3 0 0 0 0 0 GR " + too_big + "\n",
+     .status = 1,
+     .message = "numero de groupe d element trop grand"},
+    {.what = "a 21st group",
+     .exchange = elements_in_groups(21),
+     .status = 1,
+     .message = "taille memoire insuffisante : plus de 20 groupes d elements"},
+    {.what = "word after GRPA",
+     .exchange = two_groups + "GRPA 1 X\n",
+     .status = 1,
+     .out_tail = " erreur mot cle GRPA\n"},
+    {.what = "sign alone after GRPA",
+     .exchange = one_element + "GRPA -\n",
+     .status = 1,
+     .out_tail = " erreur mot cle GRPA\n"},
+    {.what = "word after the GROU of DOMA",
+     .exchange = two_groups + "DOMA 2 GROU 1 X\n",
+     .status = 1,
+     .out_tail = " erreur mot cle GRPA\n"},
+    {.what = "sub-domain count beyond 10",
+     .exchange = "NDOM 11\n",
+     .status = 1,
+     .message = "numero de sous-domaine hors de 0 a 10"},
+    {.what = "negative sub-domain",
+     .exchange = "DOMA -1 X\n",
+     .status = 1,
+     .message = "numero de sous-domaine hors de 0 a 10"},
+    {.what = "malformed sub-domain count taken as 0",
+     .exchange = "NDOM x\n",
+     .status = 0,
+     .unwritten = {}},
+    {.what = "malformed sub-domain taken as 0",
+     .exchange = "DOMA x LIBRE\n",
+     .status = 0,
+     .unwritten = {}},
+    {.what = "group list of a sub-domain beyond 20",
+     .exchange = elements_in_groups(20) +
+                 "DOMA 1 GROU 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\nGRPA 1\n",
+     .status = 1,
+     .message = "liste de groupes d un sous-domaine de plus de 20 numeros"},
+    {.what = "group 21 after GROU",
+     .exchange = "GROU 21 X\n",
+     .status = 1,
+     .message = "numero de groupe hors de 1 a 20 apres GROU"},
+    {.what = "group 0 after GROU",
+     .exchange = "GROU 0 X\n",
+     .status = 1,
+     .message = "numero de groupe hors de 1 a 20 apres GROU"},
+    {.what = "unknown keyword of the exchange file",
+     .exchange = "noeu 3\n",
+     .status = 1,
+     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" 3").str() + "\n"},
+
+    // The modes.
+    {.what = "modes beyond nchmx",
+     .exchange = "DYNA 2000\nSTAT 1001\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchmx\n"},
+    {.what = "static modes beyond an integer",
+     .exchange = "DYNA 1\nSTAT " + too_big + "\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchmx\n"},
+    {.what = "coupling modes beyond an integer",
+     .exchange = "COUP " + too_big + " " + too_big + "\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchmx\n"},
+    {.what = "negative mode count",
+     .exchange = "DYNA -1\n",
+     .status = 1,
+     .message = "nombre de modes negatif"},
+    {.what = "mode 3001",
+     .exchange = "NOEU 1\n0 0 0\nMODE DYNA x 3001\n",
+     .status = 1,
+     .message = "numero de mode hors de 1 a 3000 , nchmx"},
+    {.what = "mode 0",
+     .exchange = "MODE STAT x 0\n",
+     .status = 1,
+     .message = "numero de mode hors de 1 a 3000 , nchmx"},
+    {.what = "real of a six-per-line block",
+     .exchange = "DYNA 2\nDYNA MASS\n  1.00000E+00  2.0000xE+00\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "six-per-line block cut short",
+     .exchange = "DYNA 7\nDYNA MASS\n  1.00000E+00  2.00000E+00\n",
+     .status = 2,
+     .diagnostic = "fin de fichier" + in_exchange},
+    {.what = "two signs in a full column",
+     .exchange = one_mode + " +-1.0000E+00 0.00000E+00 0.00000E+00\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "a sign alone in a column",
+     .exchange = one_mode + "           - 0.00000E+00 0.00000E+00\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+
+    // The loads.
+    {.what = "strict real after TEMP",
+     .exchange = "TEMP a 0. b 1.x c 0.1\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "a 21st load",
+     .exchange = repeated(21, "FREQ a 0. b 1. c 0.1\n"),
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nbevmx\n"},
+    {.what = "soil load after structure loads",
+     .exchange = load + "SOUS 1\n" + load + "SOLS 1\n",
+     .status = 1,
+     .message = "chargement sol incompatible avec précédents"},
+    {.what = "CHAR before any load",
+     .exchange = "CHAR 1\n",
+     .status = 1,
+     .message = "mot cle CHAR avant tout chargement TEMP ou FREQ"},
+    {.what = "FONC before any load",
+     .exchange = "FONC SOLS 1 2\n",
+     .status = 1,
+     .message = "mot cle FONC avant tout chargement TEMP ou FREQ"},
+    {.what = "DYNA CHAR before any load",
+     .exchange = "DYNA CHAR 1\n",
+     .status = 1,
+     .message = "mot cle DYNA CHAR avant tout chargement TEMP ou FREQ"},
+    {.what = "STAT CHAR before any load",
+     .exchange = "STAT CHAR 1\n",
+     .status = 1,
+     .message = "mot cle STAT CHAR avant tout chargement TEMP ou FREQ"},
+    {.what = "structure items beyond nchrmx",
+     .exchange = load + "CHAR 30\n" + load + "CHAR 21\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+    {.what = "structure items beyond an integer",
+     .exchange = load + "CHAR 1\nCHAR " + too_big + "\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+    {.what = "negative fluid points summed",
+     .exchange = load + "SOUF -9223372036854775807\nSOUF -9\n",
+     .status = 1,
+     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+    {.what = "sign alone as a strict integer",
+     .exchange = "TEMP T0 0. TMAX 0.04 DT 0.01\nCHAR -\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_exchange},
+    {.what = "item 51",
+     .exchange = load + "TYPE SOLS 51 DEPL\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "item 0",
+     .exchange = load + "FONC SOUF 0 1\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "item count of a load negative",
+     .exchange = load + "CHAR -10\n" + load + "CHAR 5\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "item beyond an integer",
+     .exchange = load + "TYPE CHAR " + too_big + " DEPL\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "most negative item",
+     .exchange = load + "TYPE CHAR -9223372036854775808 DEPL\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "negative item after a hugely negative count",
+     .exchange = load + "CHAR -9223372036854775807\n" + load + "TYPE CHAR -9 DEPL\n",
+     .status = 1,
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+    {.what = "type word",
+     .exchange = load + "TYPE CHAR 1 PRES\n",
+     .status = 1,
+     .out_tail = " erreur TYPE\n"},
+    {.what = "type family",
+     .exchange = load + "TYPE XXXX 1 DEPL\n",
+     .status = 1,
+     .out_tail = " erreur TYPE\n"},
+    {.what = "signal of more than 5000 samples",
+     .exchange = load + "CHAR 1\nFONC CHAR 1 5001\n",
+     .status = 1,
+     .message = "taille memoire insuffisante , nbtimx"},
+    {.what = "direction family",
+     .exchange = load + "DIRE XXXX 1\n",
+     .status = 1,
+     .message = "erreur DIRECTION"},
+    {.what = "soil direction of length 0",
+     .exchange = load + "SOLS 1\nDIRE SOLS 1\n  0.00000E+00  0.00000E+00  0.00000E+00\n",
+     .status = 1,
+     .message = "direction de longueur nulle"},
+    {.what = "wave direction of length 0",
+     .exchange = load + "DIRE ONDE 1\n0 0 0\n",
+     .status = 1,
+     .message = "direction de longueur nulle"},
+
+    // The options file.
+    {.what = "unknown keyword of the options file",
+     .options = "FICD x\n",
+     .status = 1,
+     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" x").str() + "\n"},
+    {.what = "malformed numbers of the options taken as 0",
+     .options = "FREQ x 1. 1.\nZ0 x\nRFIC x\nALLU x\n",
+     .status = 0,
+     .unwritten = {}},
+    {.what = "frequency list beyond 5000",
+     .options = "LFRE 5001\n",
+     .status = 1,
+     .message = "taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"},
+    {.what = "malformed frequency of the list",
+     .options = "LFRE 3\n1. 2.5 x\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_options},
+    {.what = "sign alone as a frequency of the list",
+     .options = "LFRE 2\n1. -\n",
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_options},
+    {.what = "control points beyond 5000",
+     .options = "CONT 5001\n",
+     .status = 1,
+     .message = "taille memoire insuffisante : plus de 5000 points de controle dans CONT"},
+    {.what = "control points cut short",
+     .options = "CONT 2\n0. 0. 1.\n",
+     .status = 2,
+     .diagnostic = "fin de fichier" + in_options},
+    {.what = "impedance file without a name",
+     .options = "IMPE   \n",
+     .status = 1,
+     .message = "nom de fichier impédance absent"},
+    {.what = "force file without a name",
+     .options = "FORC\n",
+     .status = 1,
+     .message = "nom de fichier force absent"},
+
+    // The data files: those written before the refusal stay, the refused
+    // one is not written, and the hand-over file, which comes last, is not.
+    {.what = "frequency file name taken by a folder",
+     .exchange = mesh,
+     .folders = {"d", "g.freq"},
+     .status = 2,
+     .diagnostic = cannot + "20, fichier 'g.freq'",
+     .unwritten = {"d/g.in", "g.hovr"}},
+    {.what = "missing storage folder",
+     .exchange = mesh,
+     .folders = {},
+     .status = 2,
+     .diagnostic = cannot + "18, fichier 'd/g.in'",
+     .written = {"g.freq"},
+     .unwritten = {"g.hovr"}},
+    {.what = "missing storage folder, no command file",
+     .exchange = mesh,
+     .options = "REPM\n",
+     .folders = {},
+     .status = 2,
+     .diagnostic = cannot + "11, fichier 'd/g.mvol'",
+     .written = {"g.freq"},
+     .unwritten = {"g.hovr"}},
+    {.what = "mesh file that cannot be written",
+     .exchange = mesh,
+     .full_device = "d/g.mvol",
+     .status = 2,
+     .diagnostic = "erreur d'ecriture, unite 11, fichier 'd/g.mvol'",
+     .written = {"d/g.in"},
+     .unwritten = {"d/g.chp", "g.hovr"}},
+    {.what = "mode-field file name taken by a folder",
+     .exchange = full_model,
+     .folders = {"d/g.chp"},
+     .status = 2,
+     .diagnostic = cannot + "12, fichier 'd/g.chp'",
+     .written = {"g.freq", "d/g.in", "d/g.mvol"},
+     .unwritten = {"d/g.ext", "g.hovr"}},
+    {.what = "reduced-model file name taken by a folder",
+     .exchange = full_model,
+     .folders = {"d/g.ext"},
+     .status = 2,
+     .diagnostic = cannot + "13, fichier 'd/g.ext'",
+     .written = {"d/g.chp"},
+     .unwritten = {"d/g.01.cext", "g.hovr"}},
+    {.what = "generalised-load file name taken by a folder",
+     .exchange = full_model,
+     .folders = {"d/g.01.cext"},
+     .status = 2,
+     .diagnostic = cannot + "17, fichier 'd/g.01.cext'",
+     .written = {"d/g.ext"},
+     .unwritten = {"d/g.01.sign", "g.hovr"}},
+    {.what = "signal file name taken by a folder",
+     .exchange = full_model,
+     .folders = {"d/g.01.sign"},
+     .status = 2,
+     .diagnostic = cannot + "15, fichier 'd/g.01.sign'",
+     .written = {"d/g.01.cext"},
+     .unwritten = {"g.hovr"}},
+    {.what = "hand-over file name taken by a folder",
+     .exchange = full_model,
+     .folders = {"d", "g.hovr/x"},
+     .status = 2,
+     .diagnostic = cannot + "16, fichier 'g.hovr'",
+     .written = {"d/g.01.sign"},
+     .unwritten = {}},
+    {.what = "more than 5000 time steps",
+     .exchange = "TEMP a 0. b 5001. c 1.\n" + item_signal,
+     .status = 1,
+     .message =
+         "taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement",
+     .written = {"g.freq"},
+     .unwritten = {},
+     .texts = {{"g.hovr", ""}},
+     .storage = std::set<std::string>{"g.in"}},
+    {.what = "more than 5000 frequencies",
+     .exchange = "FREQ a 0. b 5000. c 1.\n" + item_signal,
+     .status = 1,
+     .message = "taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement",
+     .written = {"g.freq"},
+     .unwritten = {},
+     .texts = {{"g.hovr", ""}},
+     .storage = std::set<std::string>{"g.in"}},
+    // 50 soil points and 50 structure items: 100 signal files. REPM keeps
+    // the command file's own check of numbered names out of the way.
+    {.what = "a hundredth signal file",
+     .exchange =
+         "FREQ a 0. b 1. c 0.5\nCHAR 50\nSOLS 50\nFONC CHAR 1 1\n  0.00000E+00  1.00000E+00\n",
+     .options = "REPM\n",
+     .status = 1,
+     .message = "plus de 99 fichiers de signaux : le numero a deux chiffres deborde",
+     .written = {"g.freq"},
+     .unwritten = {},
+     .texts = {{"g.hovr", ""}},
+     .storage = std::set<std::string>{}},
+    {.what = "force frequency count beyond five columns",
+     .options = "FREQ 0. 100000. 1.\nREPM\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : 100001",
+     .written = {"g.freq"},
+     .unwritten = {},
+     .texts = {{"g.hovr", ""}},
+     .storage = std::set<std::string>{}},
+    // A time load of 7 steps cannot be transformed: the set-up writes its
+    // message on the report file fort.7 and stops without a framed message.
+    {.what = "a length that is no product of 2, 3, 4 and 5",
+     .exchange = "TEMP a 0. b 0.7 c 0.1\n" + item_signal,
+     .status = 1,
+     .unwritten = {"d/g.01.sign", "g.hovr"},
+     .texts = {{"fort.7", " *** STOP *** (SECOND)\n"
+                          "         7 N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5\n"
+                          "\n\n"}}},
+
+    // The command file and the copy of the layered-soil file.
+    {.what = "frequency range of forces and inclined waves",
+     .exchange = inclined,
+     .options = "FREQ 0. 20. 0.5\nFORC f.res\n",
+     .soil = whole_soil_file,
+     .status = 1,
+     .message = "plage de frequence non valide pour force et ondes inclinees",
+     .unwritten = {"g.hovr"},
+     .beginnings = {{"d/g.in", "*\n* Nom generique des fichiers VELK\n"}}},
+    {.what = "soil file that is a folder",
+     .exchange = inclined,
+     .folders = {"d", "sol.txt"},
+     .status = 1,
+     .message = "erreur lecture fichier SOLG5",
+     .unwritten = {},
+     .texts = {{"d/g.in", ""}, {"sol.txt_inc", ""}}},
+    {.what = "malformed layer count of the soil file",
+     .exchange = inclined,
+     .soil = "MATE 1\nCOUC x\nSOUR\nALGO\n",
+     .status = 1,
+     .message = "erreur lecture fichier SOLG5",
+     .unwritten = {"g.hovr"},
+     .texts = {{"d/g.in", ""}},
+     .beginnings = {{"sol.txt_inc", "MATE 1 "}}},
+    {.what = "copy of the soil file name taken by a folder",
+     .exchange = inclined,
+     .soil = whole_soil_file,
+     .folders = {"d", "sol.txt_inc"},
+     .status = 2,
+     .diagnostic = cannot + "39, fichier 'sol.txt_inc'",
+     .written = {"g.freq"},
+     .unwritten = {"g.hovr"}},
+};
+
+// The diagnostic is the one line of standard error: the source position,
+// then what failed, the unit and the file.
+void expect_diagnostic(const std::string &err, const std::string &what) {
+  EXPECT_TRUE(err.starts_with(" erreur a l'execution (")) << err;
+  EXPECT_TRUE(err.ends_with(") : " + what + "\n")) << "expected ..." << what << "\ngot " << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
+  for (const Refusal &c : refusals) {
+    SCOPED_TRACE(c.what);
+    const ssi::testing::ScratchFolder folder("refusal");
+    for (const std::string &name : c.folders) {
+      fs::create_directories(name);
+    }
+    if (c.exchange) {
+      write_file("exchange.txt", *c.exchange);
+    }
+    write_file("options.txt", c.options);
+    if (!c.soil.empty()) {
+      write_file("sol.txt", c.soil);
+    }
+    if (!c.full_device.empty()) {
+      fs::create_symlink("/dev/full", c.full_device);
+    }
+    const auto result = run_program(c.dialogue);
+
+    EXPECT_EQ(result.status, c.status);
+    const std::string err = without_flag_note(result.err);
+    if (!c.message.empty()) {
+      EXPECT_EQ(err, framed(c.message));
+      EXPECT_TRUE(result.err.starts_with(framed(c.message))) << result.err;
+      EXPECT_EQ(result.out.find(c.message), std::string::npos) << result.out;
+    } else if (!c.diagnostic.empty()) {
+      expect_diagnostic(err, c.diagnostic);
+    } else {
+      EXPECT_EQ(err, "");
+    }
+    if (c.no_flag_note) {
+      EXPECT_EQ(result.err, err);
+    }
+    if (!c.out.empty()) {
+      EXPECT_EQ(result.out, c.out);
+    }
+    EXPECT_TRUE(result.out.ends_with(c.out_tail)) << result.out;
+    EXPECT_EQ(result.out.find("STOP"), std::string::npos) << result.out;
+
+    for (const std::string &name : c.written) {
+      EXPECT_TRUE(fs::is_regular_file(name)) << name;
+    }
+    for (const std::string &name : c.unwritten) {
+      EXPECT_FALSE(fs::exists(name)) << name;
+    }
+    for (const auto &[name, text] : c.texts) {
+      EXPECT_EQ(file_text(name), text) << name;
+    }
+    for (const auto &[name, beginning] : c.beginnings) {
+      EXPECT_TRUE(file_text(name).starts_with(beginning)) << name << ":\n" << file_text(name);
+    }
+    if (c.storage) {
+      EXPECT_EQ(files_in("d"), *c.storage);
+    }
+    EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
+  }
+}
+
+} // namespace
+} // namespace ssi::generator

@@ -1,0 +1,456 @@
+// Every refusal of ptmurve, and the runs that end before writing anything,
+// in one table: the inputs, the message and its channel, the exit status,
+// and the files the run adds to its folder. The runs are in-process, with
+// standard input read from answers.txt (which the diagnostics then name),
+// but for the one whose file cannot be written: that one runs the built
+// program, since a unit whose records cannot leave keeps them until the
+// process ends.
+//
+// Channels: a refusal writes its message on standard output after the
+// prompts, with exit status 1 and nothing on standard error; a failed read,
+// write or open is the run-time diagnostic, the one line of standard error,
+// with exit status 2. Files of the loads before a fault are as a sound run
+// writes them, nothing of the load in progress is written, and no file
+// ends inside a line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "postproc_support.h"
+#include "ptmurve_run.h"
+
+namespace ssi::postproc {
+namespace {
+
+namespace fs = std::filesystem;
+using ssi::testing::file_text;
+using ssi::testing::files_cut_in_a_line;
+using ssi::testing::files_in;
+using ssi::testing::RunOutcome;
+using ssi::testing::ScratchFolder;
+using ssi::testing::without_flag_note;
+using ssi::testing::write_file;
+
+const std::string prompts = " fichier de sortie murve\n nom generique des fichiers VELK\n";
+
+struct Refusal {
+  const char *what;
+  const char *case_folder = nullptr;    // a folder of cases/, whose files are copied in first
+  std::optional<std::string> answers{}; // answers.txt; a case folder brings its own
+  std::string handover{};               // the hand-over file, named after the generic name answered
+  std::function<void()> setup{};        // what the row changes in the folder before the run
+  bool whole_process = false;           // run the built program rather than in-process
+  int status = -1;                      // every row gives it
+  std::string out = prompts;            // standard output as a whole
+  std::string diagnostic{};             // the run-time diagnostic: what failed, unit and file
+  // The files the run adds to the folder, and no other; from a case folder,
+  // as the sound run writes them.
+  std::vector<std::string> written{};
+};
+
+// The file cut after its first `kept` lines.
+void cut_after(const std::string &file, int kept) {
+  std::istringstream lines(file_text(file));
+  std::string text;
+  std::string line;
+  for (int n = 0; n < kept && std::getline(lines, line); ++n) {
+    text += line + '\n';
+  }
+  write_file(file, text);
+}
+
+// Line `number` (from 1) of the file replaced.
+void replace_line(const std::string &file, int number, const std::string &replacement) {
+  std::istringstream lines(file_text(file));
+  std::string text;
+  std::string line;
+  for (int n = 1; std::getline(lines, line); ++n) {
+    text += (n == number ? replacement : line) + '\n';
+  }
+  write_file(file, text);
+}
+
+std::string name_record(const std::string &name) {
+  return name + std::string(70 - std::min<std::size_t>(name.size(), 70), ' ') + "\n";
+}
+
+// A hand-over file: the name, the header records, then per load its counts
+// (structure, soil, fluid, kind), FREQ or TEMP, the axis length and the
+// direction lines.
+struct LoadText {
+  std::string counts;
+  std::string axis;
+  std::vector<std::string> directions;
+};
+
+std::string handover(const std::string &name, const std::string &sizes, int load_count,
+                     const std::string &flags, const std::vector<LoadText> &loads) {
+  std::string text = name_record(name);
+  text += sizes + "\n";
+  text += std::string(4 - std::to_string(load_count).size(), ' ') + " " +
+          std::to_string(load_count) + "\n";
+  text += flags + "\n";
+  for (const LoadText &load : loads) {
+    text += load.counts + "\n" + load.axis + "\n";
+    if (load.directions.empty()) {
+      text += "\n";
+    }
+    for (const std::string &direction : load.directions) {
+      text += direction + "\n";
+    }
+  }
+  return text;
+}
+
+// One hundred loads without sections: the first 99 each write a response
+// file, the hundredth has no two-digit number for its name.
+std::string hundred_loads() {
+  std::string text = name_record("G") + "    1    1    0    0    1\n  100\n F F T\n";
+  for (int load = 1; load <= 100; ++load) {
+    text += "    0    0    0    0\nFREQ\n    1\n\n";
+  }
+  return text;
+}
+
+std::vector<std::string> first_99_response_files() {
+  std::vector<std::string> names;
+  for (int load = 1; load <= 99; ++load) {
+    names.push_back((load < 10 ? "OUT.0" : "OUT.") + std::to_string(load) + ".h");
+  }
+  return names;
+}
+
+// A hand-over file of one load with the given sizes record, as the fuzzer
+// found them.
+std::string fuzzed_sizes(const std::string &sizes) {
+  return "G\n" + sizes + "\n    1\n T T T\n    0    0    0    0\nFREQ\n    1\n\n";
+}
+
+const std::string along_z = "   0.000000E+00   0.000000E+00   0.100000E+01";
+const std::string seismic = " F F T"; // the flags of one seismic load
+const std::string name_refused = prompts + "  erreur sur le nom generique\n";
+const std::string negative_size = prompts + "  dimension negative dans le fichier de passage\n";
+const std::string cannot = "impossible de creer le fichier, unite 10, fichier ";
+const std::string in_handover = ", unite 14, fichier 'G.hovr'";
+
+const Refusal refusals[] = {
+    // The dialogue.
+    {.what = "standard input empty",
+     .answers = "",
+     .status = 2,
+     .out = " fichier de sortie murve\n",
+     .diagnostic = "fin de fichier, unite 5, fichier 'answers.txt'"},
+    {.what = "standard input ending after the output name",
+     .answers = "OUT\n",
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 5, fichier 'answers.txt'"},
+    {.what = "output base name of 78 characters",
+     .answers = std::string(78, 'O') + "\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0    0", "FREQ\n    2", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  nom de sortie murve trop long (77 caracteres au plus)\n"},
+    {.what = "missing hand-over file",
+     .answers = "OUT\nDEMO\n",
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 14, fichier 'DEMO.hovr'"},
+
+    // The generic name against the name the hand-over file records.
+    {.what = "load count 0",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
+     .status = 0},
+    {.what = "answer with text after the name",
+     .answers = "OUT\nDEMO x\n",
+     .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
+     .status = 0},
+    {.what = "25-character name",
+     .answers = "OUT\nABCDEFGHIJKLMNOPQRSTUVWXY\n",
+     .handover = handover("ABCDEFGHIJKLMNOPQRSTUVWXY", "    1    1    0    0    1", 0, seismic, {}),
+     .status = 0},
+    {.what = "longer answer",
+     .answers = "OUT\nDEMO2\n",
+     .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
+     .status = 1,
+     .out = name_refused},
+    {.what = "shorter answer",
+     .answers = "OUT\nDEM\n",
+     .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
+     .status = 1,
+     .out = name_refused},
+
+    // The sizes and capacities of the hand-over file.
+    {.what = "negative static mode count",
+     .answers = "OUT\nG\n",
+     .handover = fuzzed_sizes("   -3    5    0    0    1"),
+     .status = 1,
+     .out = negative_size},
+    {.what = "negative dynamic mode count",
+     .answers = "OUT\nG\n",
+     .handover = fuzzed_sizes("    2   -5    0    0    1"),
+     .status = 1,
+     .out = negative_size},
+    {.what = "negative control point count",
+     .answers = "OUT\nG\n",
+     .handover = fuzzed_sizes("    2    5   -1    0    1"),
+     .status = 1,
+     .out = negative_size},
+    {.what = "negative count of modal unknowns with forces",
+     .answers = "OUT\nG\n",
+     .handover = fuzzed_sizes("    2    5    0   -7    1"),
+     .status = 1,
+     .out = negative_size},
+    {.what = "negative force frequency count",
+     .answers = "OUT\nG\n",
+     .handover = fuzzed_sizes("    2    5    0    7   -1"),
+     .status = 1,
+     .out = negative_size},
+    {.what = "mtench, frequency load",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    1 2000    0    0    1", 1, seismic,
+                          {{"    0    1    0    0", "FREQ\n 1000", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  taille memoire insuffisante mtench\n"},
+    {.what = "mtench, time load",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    1 2000    0    0    1", 1, seismic,
+                          {{"    0    1    0    0", "TEMP\n 2000", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  taille memoire insuffisante mtench\n"},
+    {.what = "response tables beyond capacity",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    1 1999  700    0    1", 1, seismic,
+                          {{"    0    1    0    0", "FREQ\n 1000", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  taille memoire insuffisante pour les tableaux de reponse\n"},
+    // Five-digit counts beside another field read back as written: NV = 1
+    // and NP = 10000 need 30001 response rows, and nothing stands in the way
+    // but the result files, which are missing.
+    {.what = "five-digit counts read by columns",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    110000    0    1", 1, seismic,
+                          {{"    0    1    0    0", "FREQ\n    1", {along_z}}}),
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d'"},
+    {.what = "axis beyond capacity",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0    0", "TEMP\n 5002", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  axe des frequences ou des temps trop long (5001 valeurs au plus)\n"},
+    {.what = "force axis beyond capacity",
+     .answers = "OUT\nG\n",
+     .handover = name_record("G") + "    0    1    0    1 5002\n    1\n T T F\n"
+                                    "    1    0    0   -1\nFREQ\n    2\n\n",
+     .status = 1,
+     .out = prompts + "  axe des frequences des efforts trop long (5001 valeurs au plus)\n"},
+    {.what = "force table beyond capacity",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0 1000 5000", 1, " T T F",
+                          {{"    1    0    0   -1", "FREQ\n    2", {}}}),
+     .status = 1,
+     .out = prompts + "  taille memoire insuffisante pour le tableau des efforts\n"},
+    {.what = "more than 20 soil points",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0   21    0    0", "FREQ\n    2", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  trop de points de sol pour un chargement (20 au plus)\n"},
+    {.what = "section number above 99",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"   90    1   10    0", "FREQ\n    2", {along_z}}}),
+     .status = 1,
+     .out = prompts + "  numero de section superieur a 99\n"},
+    {.what = "zero direction",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0    0",
+                            "FREQ\n    2",
+                            {"   0.000000E+00   0.000000E+00   0.000000E+00"}}}),
+     .status = 1,
+     .out = prompts + "  direction de longueur nulle pour un point de sol\n"},
+    {.what = "a hundredth load",
+     .answers = "OUT\nG\n",
+     .handover = hundred_loads(),
+     .status = 1,
+     .out = prompts + "  numero de chargement superieur a 99\n",
+     .written = first_99_response_files()},
+
+    // Malformed numbers of the hand-over file.
+    {.what = "integer record of the hand-over file",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { replace_line("G.hovr", 9, "    0    x    0    0"); },
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_handover,
+     .written = {"OUT.01.h"}},
+    {.what = "axis length of the hand-over file",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { replace_line("G.hovr", 11, "   3."); },
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_handover,
+     .written = {"OUT.01.h"}},
+    {.what = "logical record of the hand-over file",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { replace_line("G.hovr", 4, " F X T"); },
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_handover},
+    {.what = "direction line of the hand-over file",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { replace_line("G.hovr", 12, "   0.1000x0E+01   0.000000E+00   0.000000E+00"); },
+     .status = 2,
+     .diagnostic = "erreur de lecture" + in_handover,
+     .written = {"OUT.01.h"}},
+    {.what = "hand-over file cut before its flags",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { cut_after("G.hovr", 3); },
+     .status = 2,
+     .diagnostic = "fin de fichier" + in_handover},
+
+    // The solver's result files: missing, cut short in a block, malformed.
+    {.what = "missing result file",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0    0", "FREQ\n    1", {along_z}}}),
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d'"},
+    // Second component block of section 2: two of its three frequencies.
+    {.what = "modal frequency results cut short",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { cut_after("G.02.mvfd.d", 9); },
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 11, fichier 'G.02.mvfd.d'",
+     .written = {"OUT.01.h"}},
+    {.what = "control-point time results cut short",
+     .case_folder = "seismic_time",
+     .setup = [] { cut_after("G.01.csol.v", 12); },
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 22, fichier 'G.01.csol.v'"},
+    {.what = "forces of a soil source cut short",
+     .case_folder = "soil_source_forces",
+     .setup = [] { cut_after("G.03.frc", 3); },
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 24, fichier 'G.03.frc'",
+     .written = {"OUT.01.h", "OUT.01.f"}},
+    {.what = "one of the nine force files cut short",
+     .case_folder = "inclined_nine_files",
+     .setup = [] { cut_after("G.01.frc_2y", 3); },
+     .status = 2,
+     .diagnostic = "fin de fichier, unite 24, fichier 'G.01.frc_2y'"},
+    {.what = "malformed frequency result",
+     .case_folder = "two_frequency_loads",
+     .setup =
+         [] {
+           replace_line("G.02.mvfd.d", 9,
+                        "   0.100000E+01   0.2121x0E+04  -0.100000E+01   0.212100E+04");
+         },
+     .status = 2,
+     .diagnostic = "erreur de lecture, unite 11, fichier 'G.02.mvfd.d'",
+     .written = {"OUT.01.h"}},
+    {.what = "malformed time result",
+     .case_folder = "seismic_time",
+     .setup = [] { replace_line("G.01.mvfd.a", 3, "   0.100000E-01   0.31100E+0x  extra text"); },
+     .status = 2,
+     .diagnostic = "erreur de lecture, unite 13, fichier 'G.01.mvfd.a'"},
+
+    // Output files that cannot be created or written.
+    {.what = "missing output folder",
+     .case_folder = "two_frequency_loads",
+     .answers = "nowhere/OUT\nG\n",
+     .status = 2,
+     .diagnostic = cannot + "'nowhere/OUT.01.h'"},
+    {.what = "response file name taken by a folder",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { fs::create_directory("OUT.02.h"); },
+     .status = 2,
+     .diagnostic = cannot + "'OUT.02.h'",
+     .written = {"OUT.01.h"}},
+    {.what = "force file name taken by a folder",
+     .case_folder = "soil_source_forces",
+     .setup = [] { fs::create_directory("OUT.01.f"); },
+     .status = 2,
+     .diagnostic = cannot + "'OUT.01.f'",
+     .written = {"OUT.01.h"}},
+    // A file that opens but refuses every byte: the device that is always full.
+    {.what = "response file that cannot be written",
+     .case_folder = "two_frequency_loads",
+     .setup = [] { fs::create_symlink("/dev/full", "OUT.02.h"); },
+     .whole_process = true,
+     .status = 2,
+     .diagnostic = "erreur d'ecriture, unite 10, fichier 'OUT.02.h'",
+     .written = {"OUT.01.h", "stdout.txt", "stderr.txt"}},
+};
+
+// The hand-over file is named after the answer, whatever name it records.
+std::string handover_name(const std::string &answers) {
+  const std::string answer = answers.substr(answers.find('\n') + 1);
+  return answer.substr(0, answer.find_first_of(" \n")) + ".hovr";
+}
+
+// The diagnostic is the one line of standard error: the source position,
+// then what failed, the unit and the file.
+void expect_diagnostic(const std::string &err, const std::string &what) {
+  EXPECT_TRUE(err.starts_with(" erreur a l'execution (")) << err;
+  EXPECT_TRUE(err.ends_with(") : " + what + "\n")) << "expected ..." << what << "\ngot " << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+}
+
+TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
+  for (const Refusal &c : refusals) {
+    SCOPED_TRACE(c.what);
+    const ScratchFolder folder("refusal");
+    fs::path source;
+    if (c.case_folder != nullptr) {
+      source = fs::path(PTMURVE_CASES_DIR) / c.case_folder;
+      for (const auto &entry : fs::directory_iterator(source)) {
+        if (entry.is_regular_file()) {
+          fs::copy_file(entry.path(), folder.path() / entry.path().filename());
+        }
+      }
+    }
+    if (c.answers) {
+      write_file("answers.txt", *c.answers);
+    }
+    if (!c.handover.empty()) {
+      write_file(handover_name(*c.answers), c.handover);
+    }
+    if (c.setup) {
+      c.setup();
+    }
+    const std::set<std::string> before = files_in(folder.path());
+    const RunOutcome outcome = c.whole_process
+                                   ? ssi::testing::run_executable(PTMURVE_PATH, "answers.txt")
+                                   : ssi::testing::run_with_answers(run_ptmurve);
+
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    const std::string err = without_flag_note(outcome.err);
+    if (c.diagnostic.empty()) {
+      EXPECT_EQ(err, "");
+    } else {
+      expect_diagnostic(err, c.diagnostic);
+    }
+    std::set<std::string> after = before;
+    after.insert(c.written.begin(), c.written.end());
+    EXPECT_EQ(files_in(folder.path()), after);
+    for (const std::string &name : c.written) {
+      const fs::path expected = source / "expected" / name;
+      if (c.case_folder != nullptr && fs::exists(expected)) {
+        EXPECT_EQ(file_text(name), file_text(expected)) << name;
+      } else {
+        EXPECT_TRUE(file_text(name).ends_with('\n')) << name;
+      }
+    }
+    EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
+  }
+}
+
+} // namespace
+} // namespace ssi::postproc
