@@ -30,6 +30,8 @@ struct EventLog {
     events += "/ ";
     return true;
   }
+  void colon() {}
+  bool revert() { return next_record(); }
 };
 
 // Walks `layout` for `values` data items and returns the events, data
