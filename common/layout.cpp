@@ -1,9 +1,11 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
 #include "check.h"
+#include "layout_walker.h"
 
 namespace ssi {
 namespace {
@@ -78,6 +80,9 @@ public:
       case '(': {
         if (has_count && count <= 0) {
           fail("a repeat count is positive");
+        }
+        if (open_groups.size() == most_group_depth) {
+          fail("groups nested too deeply");
         }
         if (open_groups.empty()) {
           reversion_ = static_cast<std::int32_t>(ops_.size());
@@ -269,93 +274,91 @@ private:
   std::size_t pos_ = 0;
 };
 
-} // namespace
-
-namespace {
-
 constexpr std::size_t most_plan_steps = 1024;
 
-// Unrolls the operations from `pc` to the end of the layout, keeping track
-// of the column and the scale factor. False when a column is not known in
-// advance or the steps are too many.
-bool unroll(const std::vector<LayoutOp> &ops, std::int32_t pc, int &scale,
-            std::vector<PlanStep> &steps) {
-  struct Level {
-    std::int32_t open;
-    std::int32_t left;
-  };
-  std::vector<Level> stack;
-  std::int32_t column = 0;
-  for (;;) {
-    if (steps.size() > most_plan_steps) {
+// Thrown by the recorder when a layout unrolls to more than most_plan_steps
+// steps, to end the walk at once however many repeats are left.
+struct PlanTooLong {};
+
+// A walker context that runs no statement: it writes down what the walker
+// does as plan steps, at the columns that the text, X and T before them
+// leave, and ends the walk at the end of the layout after its first run from
+// the reversion point.
+class PlanRecorder {
+public:
+  explicit PlanRecorder(std::string_view texts) : texts_(texts) {}
+
+  // The quoted texts that the walker hands over are views into the layout's
+  // texts, so the step can refer to them by offset.
+  void text(std::string_view text) {
+    push({.kind = PlanStep::Kind::text,
+          .column = column_,
+          .text_begin = static_cast<std::uint32_t>(text.data() - texts_.data()),
+          .text_length = static_cast<std::uint32_t>(text.size())});
+    column_ += static_cast<std::int32_t>(text.size());
+  }
+  void skip(int count) { column_ += count; }
+  void tab(int column) { column_ = column - 1; }
+  bool next_record() {
+    push({.kind = PlanStep::Kind::slash});
+    column_ = 0;
+    return true;
+  }
+  void colon() { push({.kind = PlanStep::Kind::colon}); }
+  // The end of the first run goes on from the reversion point; the end of
+  // that second run ends the walk.
+  bool revert() {
+    end();
+    if (reverted_) {
       return false;
     }
-    const LayoutOp &op = ops[static_cast<std::size_t>(pc)];
-    switch (op.kind) {
-    case OpKind::text:
-      steps.push_back({.kind = PlanStep::Kind::text,
-                       .column = column,
-                       .text_begin = op.text_begin,
-                       .text_length = op.text_length});
-      column += static_cast<std::int32_t>(op.text_length);
-      break;
-    case OpKind::skip:
-      column += op.width;
-      break;
-    case OpKind::tab:
-      column = op.width - 1;
-      break;
-    case OpKind::slash:
-      steps.push_back({.kind = PlanStep::Kind::slash});
-      column = 0;
-      break;
-    case OpKind::colon:
-      steps.push_back({.kind = PlanStep::Kind::colon});
-      break;
-    case OpKind::blank_null:
-      break;
-    case OpKind::scale:
-      if (op.digits < -100 || op.digits > 100) {
-        return false;
-      }
-      scale = op.digits;
-      break;
-    case OpKind::data:
-      if (!op.has_width) {
-        return false;
-      }
-      for (std::int32_t r = 0; r < op.repeat; ++r) {
-        steps.push_back({.kind = PlanStep::Kind::data,
-                         .letter = op.letter,
-                         .has_min = op.has_min,
-                         .scale = static_cast<std::int8_t>(scale),
-                         .column = column,
-                         .width = op.width,
-                         .digits = op.digits,
-                         .min_digits = op.min_digits});
-        column += op.width;
-        if (steps.size() > most_plan_steps) {
-          return false;
-        }
-      }
-      break;
-    case OpKind::group_open:
-      stack.push_back({pc, op.repeat});
-      break;
-    case OpKind::group_close:
-      if (--stack.back().left > 0) {
-        pc = stack.back().open + 1;
-        continue;
-      }
-      stack.pop_back();
-      break;
-    case OpKind::end:
-      steps.push_back({.kind = PlanStep::Kind::end});
-      return true;
-    }
-    ++pc;
+    reverted_ = true;
+    reversion_start_ = steps_.size();
+    return true;
   }
-}
+
+  // The end of a layout run without values.
+  void end() {
+    push({.kind = PlanStep::Kind::end});
+    column_ = 0;
+  }
+
+  // False when the data descriptor has no fixed place in the plan: A without
+  // a width takes the length of its value, and a scale factor beyond what a
+  // step holds is left to the walker.
+  bool data(const LayoutOp &op, int scale) {
+    if (!op.has_width || scale < -100 || scale > 100) {
+      return false;
+    }
+    push({.kind = PlanStep::Kind::data,
+          .letter = op.letter,
+          .has_min = op.has_min,
+          .scale = static_cast<std::int8_t>(scale),
+          .column = column_,
+          .width = op.width,
+          .digits = op.digits,
+          .min_digits = op.min_digits});
+    column_ += op.width;
+    return true;
+  }
+
+  std::vector<PlanStep> &steps() { return steps_; }
+  std::size_t reversion_start() const { return reversion_start_; }
+
+private:
+  void push(const PlanStep &step) {
+    if (steps_.size() > most_plan_steps) {
+      throw PlanTooLong{};
+    }
+    steps_.push_back(step);
+  }
+
+  std::string_view texts_;
+  std::vector<PlanStep> steps_;
+  std::int32_t column_ = 0;
+  std::size_t reversion_start_ = 0;
+  bool reverted_ = false;
+};
 
 } // namespace
 
@@ -374,30 +377,40 @@ Layout::Layout(std::string_view text, Unrolling unrolling) : text_(text) {
   }
 }
 
+// Runs the walker once over the layout with a recorder for a context: through
+// the whole layout, then once more from the reversion point. That second run
+// stands for every later one: each starts on a new record, with the scale
+// factor of the last kP after the reversion point, or else the one that the
+// first run left.
 void Layout::build_plan() {
-  std::vector<PlanStep> steps;
-  int scale = 0;
-  if (!unroll(ops_, 0, scale, steps)) {
-    return;
-  }
-  const std::size_t reversion_start = steps.size();
-  if (reversion_ >= 0) {
-    // The scale factor stays in force when the layout is taken up again; the
-    // plan holds only when a second reversion would start with the same one.
-    const int scale_at_reversion = scale;
-    if (!unroll(ops_, reversion_, scale, steps) || scale != scale_at_reversion) {
+  PlanRecorder recorder(texts_);
+  detail::LayoutWalker walker(*this);
+  try {
+    if (reversion_ < 0) {
+      // Run without values: text and slashes up to a colon or the end.
+      walker.next(recorder, false);
+      recorder.end();
+      plan_reversion_ = recorder.steps().size();
+      plan_ = std::move(recorder.steps());
       return;
     }
-    bool data_after_reversion = false;
-    for (std::size_t i = reversion_start; i < steps.size(); ++i) {
-      data_after_reversion = data_after_reversion || steps[i].kind == PlanStep::Kind::data;
+    // Values left over for a layout with no data descriptor after its
+    // reversion point are an error that the walker reports.
+    const auto from_reversion = ops_.begin() + reversion_;
+    if (std::none_of(from_reversion, ops_.end(),
+                     [](const LayoutOp &op) { return op.kind == OpKind::data; })) {
+      return;
     }
-    if (!data_after_reversion) {
-      return; // the walker reports values left over
+    while (const LayoutOp *op = walker.next(recorder, true)) {
+      if (!recorder.data(*op, walker.scale())) {
+        return;
+      }
     }
+  } catch (const PlanTooLong &) {
+    return;
   }
-  plan_ = std::move(steps);
-  plan_reversion_ = reversion_start;
+  plan_ = std::move(recorder.steps());
+  plan_reversion_ = recorder.reversion_start();
 }
 
 } // namespace ssi

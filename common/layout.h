@@ -2,12 +2,16 @@
 // program of small operations, then run by the record writer and reader.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ssi {
+
+// The deepest nesting of groups a layout may have (the walker's stack).
+inline constexpr std::size_t most_group_depth = 16;
 
 enum class OpKind : std::uint8_t {
   text,        // quoted text: text_begin/text_length into the layout's text
@@ -38,7 +42,7 @@ struct LayoutOp {
 };
 
 // One step of a layout whose columns are all known in advance, with its
-// groups unrolled: what the walker would do, without the walking.
+// groups unrolled: what the walker does, recorded once.
 struct PlanStep {
   enum class Kind : std::uint8_t { text, data, slash, colon, end };
   Kind kind;
@@ -58,8 +62,8 @@ enum class Unrolling { allowed, never };
 
 class Layout {
 public:
-  // Compiles the text; a malformed layout is a programming error, reported
-  // with the text and the offset of the fault.
+  // Compiles the layout; a malformed layout is a programming error, reported
+  // with the layout and the offset of the fault.
   explicit Layout(std::string_view text, Unrolling unrolling = Unrolling::allowed);
 
   const std::vector<LayoutOp> &ops() const { return ops_; }
@@ -72,10 +76,11 @@ public:
     return std::string_view(texts_).substr(step.text_begin, step.text_length);
   }
 
-  // The unrolled plan: steps from the start to the end of the layout, then
-  // (from plan_reversion()) the steps taken again when values remain. Empty
-  // when a column depends on a value (A without a width) or the layout
-  // unrolls to too many steps; the walker then runs the layout.
+  // The unrolled plan, recorded from one walk over the layout: the steps from
+  // the start to the end of the layout, then (from plan_reversion()) the
+  // steps taken again when values remain. Empty when a column depends on a
+  // value (A without a width) or the layout unrolls to too many steps; the
+  // walker then runs the layout.
   const std::vector<PlanStep> &plan() const { return plan_; }
   std::size_t plan_reversion() const { return plan_reversion_; }
 

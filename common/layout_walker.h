@@ -11,8 +11,11 @@
 
 namespace ssi::detail {
 
-// Context: text(view), skip(n), tab(column), next_record() returning false
-// when the statement must end (no record to go to).
+// Context: text(view), skip(n), tab(column), next_record() for a slash,
+// colon() for a colon passed with values still to come, and revert() when
+// values remain at the end of the layout, which ends the record before the
+// layout is taken up again. next_record() and revert() return false when the
+// statement must end (no record to go to).
 class LayoutWalker {
 public:
   explicit LayoutWalker(const Layout &layout) : layout_(layout), ops_(layout.ops().data()) {}
@@ -56,6 +59,7 @@ public:
         if (!more) {
           return nullptr;
         }
+        context.colon();
         break;
       case OpKind::blank_null:
         break;
@@ -84,7 +88,7 @@ public:
         SSI_CHECK(layout_.reversion() >= 0 && found_data_,
                   "values left over for a layout without data descriptors");
         found_data_ = false;
-        if (!context.next_record()) {
+        if (!context.revert()) {
           return nullptr;
         }
         pc_ = layout_.reversion();
@@ -104,7 +108,7 @@ private:
   const LayoutOp *ops_;
   std::int32_t pc_ = 0;
   std::int32_t data_left_ = 0;
-  std::array<Level, 16> stack_; // only the first depth_ entries are live
+  std::array<Level, most_group_depth> stack_; // only the first depth_ entries are live
   std::uint32_t depth_ = 0;
   int scale_ = 0;
   bool found_data_ = false;

@@ -59,6 +59,8 @@ public:
     pos_ = 0;
     return true;
   }
+  void colon() {}
+  bool revert() { return next_record(); }
   char *field(std::size_t width) {
     char *out = buffer_.put(pos_, width);
     pos_ += width;
@@ -200,6 +202,8 @@ public:
     status_ = source_.failed() ? IoStatus::error : IoStatus::end;
     return false;
   }
+  void colon() {}
+  bool revert() { return next_record(); }
   // The w columns from the current position; columns past the record's end
   // are blanks and are left out of the view.
   std::string_view field(std::size_t width) {

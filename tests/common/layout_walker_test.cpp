@@ -30,6 +30,8 @@ struct EventLog {
     events += "/ ";
     return true;
   }
+  void colon() {}
+  bool revert() { return next_record(); }
 };
 
 // Walks `layout` for `values` data items and returns the events, data
@@ -97,6 +99,11 @@ TEST(LayoutWalker, CompilesEveryDescriptorCaseInsensitively) {
 TEST(LayoutWalkerDeathTest, MalformedLayoutNamesTheLayoutAndOffset) {
   EXPECT_DEATH(Layout("(I5,Q3)"), "bad layout \\(I5,Q3\\) at offset 4");
   EXPECT_DEATH(Layout("(I5"), "missing");
+  // Every layout that compiles can be walked: no deeper than the walker's stack.
+  const std::string deepest =
+      std::string(most_group_depth, '(') + "I1" + std::string(most_group_depth, ')');
+  EXPECT_FALSE(Layout("(" + deepest + ")").plan().empty());
+  EXPECT_DEATH(Layout("((" + deepest + "))"), "groups nested too deeply");
 }
 
 } // namespace

@@ -13,116 +13,139 @@ namespace ssi {
 namespace {
 
 using testing::file_text;
-using testing::formatted;
 using testing::write_file;
 
-// Each layout is run from its unrolled plan and by the walker: same records.
-class WriteStatement : public ::testing::TestWithParam<Unrolling> {
-protected:
-  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
-};
-
-TEST_P(WriteStatement, RecordsOfTheLayouts) {
-  EXPECT_EQ(formatted(layout("(3e15.6)"), 1.0, -2.5, 0.0),
-            "   0.100000E+01  -0.250000E+01   0.000000E+00\n");
-
-  const std::vector<double> seven{1, 2, 3, 4, 5, 6, 7};
-  EXPECT_EQ(formatted(layout("(6(1pe12.5))"), seven),
-            " 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00"
-            " 6.00000E+00\n 7.00000E+00\n");
-
-  EXPECT_EQ(formatted(layout("(T24,20(I2:' *'))"), 4, 2, 3), std::string(23, ' ') + " 4 * 2 * 3\n");
-
-  EXPECT_EQ(formatted(layout("((I5,3E15.6),/,'FIN')"), 3, 1.0, 2.0, 3.0),
-            "    3   0.100000E+01   0.200000E+01   0.300000E+01\nFIN\n");
-
-  EXPECT_EQ(formatted(layout("(//)")), "\n\n\n");
-
-  EXPECT_EQ(formatted(layout("('FREQUENCE ',I8,/,(6f12.5))"), 7, seven),
-            "FREQUENCE        7\n     1.00000     2.00000     3.00000     4.00000     5.00000"
-            "     6.00000\n     7.00000\n");
-
-  // A layout whose last top-level group is not at its start.
-  const std::vector<std::int64_t> groups{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
-  EXPECT_EQ(formatted(layout("( '* Definition du sous-domaine ',i4,/, "
-                             "'*----------------------------',/, '*',/, 'SDOMAINE ',i4,' "
-                             "GROUPE ',(10i4) )"),
-                      1, 1, groups),
-            "* Definition du sous-domaine    1\n*----------------------------\n*\n"
-            "SDOMAINE    1 GROUPE    1   2   3   4   5   6   7   8   9  10\n  11\n");
-
-  // The scale factor stays in force across reversion.
-  const std::vector<double> three{1.5, 2.5, 3.5};
-  EXPECT_EQ(formatted(layout("(i6,/,6(1pe12.5))"), 3, three),
-            "     3\n 1.50000E+00 2.50000E+00 3.50000E+00\n");
-  EXPECT_EQ(formatted(layout("(1pe12.5,e12.5)"), three),
-            " 1.50000E+00 2.50000E+00\n 3.50000E+00\n");
-
-  // Text, X and T place fields; A with a width; a trailing X writes nothing.
-  EXPECT_EQ(
-      formatted(layout("(8i5,5X,'GR',I5)"), std::vector<std::int64_t>{1, 2, 3, 4, 5, 6, 7, 8}, 3),
-      "    1    2    3    4    5    6    7    8     GR    3\n");
-  EXPECT_EQ(formatted(layout("(a4,'|',a4,'|',2X)"), "ab", "abcdef"), "  ab|abcd|\n");
-  EXPECT_EQ(formatted(layout("('abcdef',T3,'X')")), "abXdef\n");
+// The values of one write statement, as the statement packs them.
+template <class... Args> std::vector<detail::OutItem> values(const Args &...args) {
+  return {detail::out_item(args)...};
 }
 
-INSTANTIATE_TEST_SUITE_P(PlanAndWalker, WriteStatement,
-                         ::testing::Values(Unrolling::allowed, Unrolling::never));
+// One write statement and the records it must give.
+struct WriteCase {
+  const char *layout;
+  std::vector<detail::OutItem> values;
+  std::string records;
+};
 
-TEST(WriteStatements, FactorReport) {
-  static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      "
-                             "T10,'NT =',I5,' =',(T24,20(I2:' *')))"};
-  const std::vector<std::int64_t> factors{5, 5, 5, 4, 2};
-  EXPECT_EQ(formatted(report, 1000, factors), "\n\n MULTIPLICATEURS DE NT\n =====================\n"
-                                              "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n");
-  // Twenty factors fill a line; the list goes on from column 24.
-  const std::vector<std::int64_t> many(21, 3);
+const std::vector<double> seven{1, 2, 3, 4, 5, 6, 7};
+const std::vector<double> three{1.5, 2.5, 3.5};
+const std::vector<std::int64_t> eleven{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+const std::vector<std::int64_t> eight{1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<std::int64_t> factors{5, 5, 5, 4, 2};
+const std::vector<std::int64_t> twenty_one_threes(21, 3);
+const std::vector<std::complex<double>> pairs{{1.0, -1.0}, {0.5, 0.25}};
+const FixedString<6> short_name("ab");
+
+const char *const factor_report = "( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      "
+                                  "T10,'NT =',I5,' =',(T24,20(I2:' *')))";
+
+// Twenty factors fill a line; the list goes on from column 24.
+std::string report_of_twenty_one_threes() {
   std::string expected = "\n\n MULTIPLICATEURS DE NT\n =====================\n         NT =    3 =";
   expected += std::string(3, ' ');
   for (int i = 0; i < 20; ++i) {
     expected += i == 0 ? " 3" : " * 3";
   }
   expected += " *\n" + std::string(23, ' ') + " 3\n";
-  EXPECT_EQ(formatted(report, 3, many), expected);
+  return expected;
 }
 
-TEST(WriteStatements, CharacterValuesAndPositions) {
-  static const Layout whole{"(a,'|')"};
-  EXPECT_EQ(formatted(whole, FixedString<6>("ab")), "ab    |\n");
-  static const Layout narrow{"(a4,'|',a4,'|')"};
-  EXPECT_EQ(formatted(narrow, "ab", "abcdef"), "  ab|abcd|\n");
-  // Trailing X writes nothing; T over written columns overwrites them.
-  static const Layout trailing{"(I3,5X)"};
-  EXPECT_EQ(formatted(trailing, 1), "  1\n");
-  static const Layout tab_back{"('abcdef',T3,'X')"};
-  EXPECT_EQ(formatted(tab_back), "abXdef\n");
-  static const Layout tab_forward{"(T5,'X')"};
-  EXPECT_EQ(formatted(tab_forward), "    X\n");
-  static const Layout source{"('SOURCE ',F12.5,F12.5,F12.5,/                          "
-                             ",F12.5,F12.5,F12.5)"};
-  EXPECT_EQ(formatted(source, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
-            "SOURCE      1.00000     2.00000     3.00000\n     4.00000     5.00000     6.00000\n");
-  // Complex values take two descriptors each.
-  static const Layout pairs{"(2e15.6)"};
-  const std::vector<std::complex<double>> values{{1.0, -1.0}, {0.5, 0.25}};
-  EXPECT_EQ(formatted(pairs, values),
-            "   0.100000E+01  -0.100000E+01\n   0.500000E+00   0.250000E+00\n");
-  EXPECT_EQ(formatted(pairs, std::complex<double>(2.0, 3.0)), "   0.200000E+01   0.300000E+01\n");
+// Every statement test runs its layouts from their unrolled plans and by the
+// walker, with the same expectations.
+class RunBothWays : public ::testing::TestWithParam<Unrolling> {
+protected:
+  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
+};
+
+class WriteStatement : public RunBothWays {
+protected:
+  void expect_records(const WriteCase &c) const {
+    constexpr int scratch = 91;
+    open_unit(scratch, "scratch_out.txt", OpenFor::writing);
+    detail::write_statement(scratch, layout(c.layout), c.values);
+    close_unit(scratch);
+    EXPECT_EQ(file_text("scratch_out.txt"), c.records) << "layout " << c.layout;
+  }
+};
+
+TEST_P(WriteStatement, RepeatsAndReversion) {
+  const WriteCase cases[] = {
+      {"(3e15.6)", values(1.0, -2.5, 0.0), "   0.100000E+01  -0.250000E+01   0.000000E+00\n"},
+      {"(6(1pe12.5))", values(seven),
+       " 1.00000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00"
+       " 6.00000E+00\n 7.00000E+00\n"},
+      {"((I5,3E15.6),/,'FIN')", values(3, 1.0, 2.0, 3.0),
+       "    3   0.100000E+01   0.200000E+01   0.300000E+01\nFIN\n"},
+      {"(//)", values(), "\n\n\n"},
+      {"('FREQUENCE ',I8,/,(6f12.5))", values(7, seven),
+       "FREQUENCE        7\n     1.00000     2.00000     3.00000     4.00000     5.00000"
+       "     6.00000\n     7.00000\n"},
+      // A layout whose last top-level group is not at its start.
+      {"( '* Definition du sous-domaine ',i4,/, "
+       "'*----------------------------',/, '*',/, 'SDOMAINE ',i4,' "
+       "GROUPE ',(10i4) )",
+       values(1, 1, eleven),
+       "* Definition du sous-domaine    1\n*----------------------------\n*\n"
+       "SDOMAINE    1 GROUPE    1   2   3   4   5   6   7   8   9  10\n  11\n"},
+      // The scale factor stays in force across reversion.
+      {"(i6,/,6(1pe12.5))", values(3, three), "     3\n 1.50000E+00 2.50000E+00 3.50000E+00\n"},
+      {"(1pe12.5,e12.5)", values(three), " 1.50000E+00 2.50000E+00\n 3.50000E+00\n"},
+      // The colon ends the report after the last factor, also across reversion.
+      {factor_report, values(1000, factors),
+       "\n\n MULTIPLICATEURS DE NT\n =====================\n"
+       "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n"},
+      {factor_report, values(3, twenty_one_threes), report_of_twenty_one_threes()},
+      // Complex values take two descriptors each.
+      {"(2e15.6)", values(pairs),
+       "   0.100000E+01  -0.100000E+01\n   0.500000E+00   0.250000E+00\n"},
+      {"(2e15.6)", values(std::complex<double>(2.0, 3.0)), "   0.200000E+01   0.300000E+01\n"},
+  };
+  for (const WriteCase &c : cases) {
+    expect_records(c);
+  }
 }
 
-TEST(InMemoryRecord, NumbersAndConversions) {
-  static const Layout number{"(I2.2)"};
+TEST_P(WriteStatement, TextColonAndPositions) {
+  const WriteCase cases[] = {
+      {"(T24,20(I2:' *'))", values(4, 2, 3), std::string(23, ' ') + " 4 * 2 * 3\n"},
+      // Text, X and T place fields; a trailing X writes nothing.
+      {"(8i5,5X,'GR',I5)", values(eight, 3),
+       "    1    2    3    4    5    6    7    8     GR    3\n"},
+      {"(I3,5X)", values(1), "  1\n"},
+      {"('SOURCE ',F12.5,F12.5,F12.5,/                          "
+       ",F12.5,F12.5,F12.5)",
+       values(1.0, 2.0, 3.0, 4.0, 5.0, 6.0),
+       "SOURCE      1.00000     2.00000     3.00000\n     4.00000     5.00000     6.00000\n"},
+      // T over written columns overwrites them; T past them leaves blanks.
+      {"('abcdef',T3,'X')", values(), "abXdef\n"},
+      {"(T5,'X')", values(), "    X\n"},
+      // A: the whole value, trailing blanks included; Aw right-aligns or cuts.
+      {"(a,'|')", values(short_name), "ab    |\n"},
+      {"(a4,'|',a4,'|',2X)", values("ab", "abcdef"), "  ab|abcd|\n"},
+  };
+  for (const WriteCase &c : cases) {
+    expect_records(c);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlanAndWalker, WriteStatement,
+                         ::testing::Values(Unrolling::allowed, Unrolling::never));
+
+class InMemoryRecord : public RunBothWays {};
+
+TEST_P(InMemoryRecord, NumbersAndConversions) {
+  const Layout number = layout("(I2.2)");
   FixedString<2> two;
   write_to(two.span(), number, 7);
   EXPECT_EQ(two.view(), "07");
 
-  static const Layout rfic{"('RFIC ',2f8.1)"};
+  const Layout rfic = layout("('RFIC ',2f8.1)");
   FixedString<30> line("previous contents here");
   write_to(line.span(), rfic, 1.0, 25.0);
   EXPECT_EQ(line.view(), "RFIC      1.0    25.0         ");
 
-  static const Layout to_integer{"(BN,I20.0)"};
-  static const Layout to_real{"(BN,E20.0)"};
+  const Layout to_integer = layout("(BN,I20.0)");
+  const Layout to_real = layout("(BN,E20.0)");
   const FixedString<20> twelve("12");
   std::int64_t i = 0;
   EXPECT_EQ(try_read_from(twelve.view(), to_integer, i), IoStatus::ok);
@@ -135,18 +158,20 @@ TEST(InMemoryRecord, NumbersAndConversions) {
   EXPECT_EQ(try_read_from(FixedString<20>("1.5").view(), to_integer, i), IoStatus::error);
 
   // A record with nothing behind it reads as blanks.
-  static const Layout whole{"(a)"};
+  const Layout whole = layout("(a)");
   FixedString<8> text("previous");
   EXPECT_EQ(try_read_from(std::string_view(), whole, text), IoStatus::ok);
   EXPECT_TRUE(text.blank());
 }
 
+INSTANTIATE_TEST_SUITE_P(PlanAndWalker, InMemoryRecord,
+                         ::testing::Values(Unrolling::allowed, Unrolling::never));
+
 // Read statements, also run from the unrolled plan and by the walker.
-class ReadStatement : public ::testing::TestWithParam<Unrolling> {
+class ReadStatement : public RunBothWays {
 protected:
   static constexpr int unit = 92;
   void TearDown() override { close_unit(unit); }
-  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
   void input(const std::string &text) {
     write_file("scratch_in.txt", text);
     open_unit(unit, "scratch_in.txt", OpenFor::reading);
