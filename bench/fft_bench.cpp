@@ -1,4 +1,4 @@
-// Time per transform of one sequence (inc = 1, jump = N, lot = 1) for the
+// Time per transform of one sequence (increment 1, lot 1) for the
 // lengths the generator meets, with the default number of threads, against
 // FFTW (FFTW_ESTIMATE and FFTW_MEASURE, one thread) when it is installed.
 // Also the cost of one fork and join, the transform with every loop forked
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fft.h"
-#include "fft_internal.h"
+#include "parallel_loop.h"
 #include "units.h"
 
 #if defined(SSI_HAVE_FFTW)
@@ -38,27 +38,25 @@ std::vector<std::complex<double>> input(std::int64_t n) {
   return values;
 }
 
-// lot sequences of n values one after another (inc = 1, jump = n).
+// lot sequences of n values one after another (increment 1, jump n), with
+// the plan's measured fork threshold when threshold is negative.
 void transform(benchmark::State &state, std::int64_t threshold, std::int64_t lot = 1) {
   const std::int64_t n = state.range(0);
-  ssi::fft::FftTable table;
-  std::int64_t nfac = 0;
-  ssi::fft::inifft(n, table, nfac, 7);
+  ssi::fft::TransformPlan plan(n, 7);
   ssi::reset_units();
+  if (threshold >= 0) {
+    plan.set_threading({.fork_threshold = threshold});
+  }
+  const ssi::fft::SequenceLayout layout{.lot = lot, .increment = 1, .jump = n};
   std::vector<std::complex<double>> data = input(n * lot);
   std::vector<std::complex<double>> work(data.size());
   // Norm-preserving, so repeated transforms neither overflow nor underflow.
   const double scale = 1.0 / std::sqrt(static_cast<double>(n));
-  const std::int64_t saved = ssi::fft::detail::parallel_threshold;
-  if (threshold >= 0) {
-    ssi::fft::detail::parallel_threshold = threshold;
-  }
   for (auto _ : state) {
-    ssi::fft::fftgen(data, lot, n, 1, n, nfac, table, work, scale, 7);
+    plan.transform(data, work, layout, scale);
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
-  ssi::fft::detail::parallel_threshold = saved;
 }
 
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
@@ -74,7 +72,7 @@ void BM_fftgen_lot128_no_loop_forked(benchmark::State &state) { transform(state,
 
 void BM_fork_join_empty_loop(benchmark::State &state) {
   for (auto _ : state) {
-    ssi::fft::detail::run_parallel(1000,
+    ssi::fft::detail::run_parallel(1000, 0,
                                    ssi::fft::detail::LoopBody([](std::int64_t, std::int64_t) {}));
   }
 }
