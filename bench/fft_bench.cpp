@@ -6,7 +6,7 @@
 // together they set the size below which a loop runs on the calling thread.
 //
 // The comparison with FFTW, interleaved so that both see the same machine:
-//   fft_bench --benchmark_filter='^BM_fftgen/|^BM_fftw' --benchmark_repetitions=30
+//   fft_bench --benchmark_filter='^BM_transform/|^BM_fftw' --benchmark_repetitions=30
 //             --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // The forked variants are best run on their own: after a parallel loop the
 // worker threads spin for a while and slow down whatever runs next.
@@ -61,14 +61,14 @@ void transform(benchmark::State &state, std::int64_t threshold, std::int64_t lot
 
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
-void BM_fftgen(benchmark::State &state) { transform(state, -1); }
-void BM_fftgen_every_loop_forked(benchmark::State &state) { transform(state, 0); }
-void BM_fftgen_no_loop_forked(benchmark::State &state) { transform(state, never); }
+void BM_transform(benchmark::State &state) { transform(state, -1); }
+void BM_transform_every_loop_forked(benchmark::State &state) { transform(state, 0); }
+void BM_transform_no_loop_forked(benchmark::State &state) { transform(state, never); }
 
 // 128 sequences: the loops of the later passes and the scaling write 128 n
 // values each and so cross the threshold.
-void BM_fftgen_lot128(benchmark::State &state) { transform(state, -1, 128); }
-void BM_fftgen_lot128_no_loop_forked(benchmark::State &state) { transform(state, never, 128); }
+void BM_transform_lot128(benchmark::State &state) { transform(state, -1, 128); }
+void BM_transform_lot128_no_loop_forked(benchmark::State &state) { transform(state, never, 128); }
 
 void BM_fork_join_empty_loop(benchmark::State &state) {
   for (auto _ : state) {
@@ -116,15 +116,15 @@ void with_lengths(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 }
 
-BENCHMARK(BM_fftgen)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_no_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_every_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_lot128)
+BENCHMARK(BM_transform)->Apply(with_lengths);
+BENCHMARK(BM_transform_no_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_transform_every_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_transform_lot128)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_fftgen_lot128_no_loop_forked)
+BENCHMARK(BM_transform_lot128_no_loop_forked)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)

@@ -61,7 +61,8 @@ void fill_twiddles(std::span<std::complex<double>> twiddles);
 // transforms that use them.
 class TransformPlan {
 public:
-  // An empty plan, for no length: it transforms nothing.
+  // A plan for no length yet, to be assigned a built one; a transform with
+  // it is a programming error.
   TransformPlan() = default;
 
   // Builds the plan for length and writes the factor report on report_unit.

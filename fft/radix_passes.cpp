@@ -111,16 +111,17 @@ inline void butterfly_at(const std::complex<double> *in, std::int64_t in_step,
 }
 
 // Everything a pass of one radix reads: its arrays, the layout of the
-// sequences, m = N / P (the distance between the inputs of a butterfly),
-// la (the product of the factors of the passes already done), and the
-// scale of a last pass that also scales.
+// sequences, the distance N / P between the inputs of a butterfly (m in the
+// index formulas), the length of the transforms that the passes already done
+// have made (la, the product of their factors), and the scale of a last pass
+// that also scales.
 struct PassInput {
   const std::complex<double> *source;
   std::complex<double> *destination;
   const std::array<double, 4> *twiddles;
   SequenceLayout layout;
-  std::int64_t m;
-  std::int64_t la;
+  std::int64_t input_distance;
+  std::int64_t sub_length;
   double scale;
   Threading threading;
 };
@@ -145,8 +146,8 @@ template <int P, bool Unit> struct Pass {
     const std::int64_t inc = Unit ? 1 : input.layout.increment;
     const std::int64_t lot = Unit ? 1 : input.layout.lot;
     const std::int64_t jump = Unit ? 0 : input.layout.jump;
-    const std::int64_t la = input.la;
-    const std::int64_t in_step = input.m * inc;
+    const std::int64_t la = input.sub_length;
+    const std::int64_t in_step = input.input_distance * inc;
     const std::int64_t out_step = la * inc;
     const detail::Scale scale(input.scale);
 
@@ -198,8 +199,8 @@ template <int P, bool Unit> struct Pass {
 
   void all() const {
     const Threading &threading = input.threading;
-    const std::int64_t blocks = input.m / input.la;
-    const std::int64_t per_block = input.la * (Unit ? 1 : input.layout.lot);
+    const std::int64_t blocks = input.input_distance / input.sub_length;
+    const std::int64_t per_block = input.sub_length * (Unit ? 1 : input.layout.lot);
     // Block 0 needs no twiddles.
     detail::parallel_loop(
         threading, per_block, per_block * P,
@@ -241,11 +242,12 @@ template <int P> void run_pass_of_radix(const PassInput &input) {
 
 // A last pass (la = m, a single block) that scales as it stores.
 template <int P> void run_last_pass_scaled_of_radix(const PassInput &input) {
+  const std::int64_t butterflies = input.input_distance;
   if (input.layout.increment == 1 && input.layout.lot == 1) {
-    Pass<P, true>{input}.template run<Output::scaled>(0, 0, input.m);
+    Pass<P, true>{input}.template run<Output::scaled>(0, 0, butterflies);
     return;
   }
-  Pass<P, false>{input}.template run<Output::scaled>(0, 0, input.m * input.layout.lot);
+  Pass<P, false>{input}.template run<Output::scaled>(0, 0, butterflies * input.layout.lot);
 }
 
 // Calls run with std::integral_constant<int, P> for the radix P named by
@@ -282,8 +284,8 @@ void run_pass(const TransformPlan &plan, const SequenceLayout &layout,
                         .destination = destination.data(),
                         .twiddles = plan.twiddle_pairs().data(),
                         .layout = layout,
-                        .m = length / radix,
-                        .la = sub_length,
+                        .input_distance = length / radix,
+                        .sub_length = sub_length,
                         .scale = 1.0,
                         .threading = plan.threading()};
   with_radix(radix, [&](auto p) { run_pass_of_radix<decltype(p)::value>(input); });
@@ -293,13 +295,13 @@ void run_last_pass_scaled(const TransformPlan &plan, const SequenceLayout &layou
                           const std::complex<double> *source, std::complex<double> *destination,
                           double scale) {
   const std::int64_t radix = plan.factors().back();
-  const std::int64_t m = plan.length() / radix;
+  const std::int64_t input_distance = plan.length() / radix;
   const PassInput input{.source = source,
                         .destination = destination,
                         .twiddles = nullptr,
                         .layout = layout,
-                        .m = m,
-                        .la = m,
+                        .input_distance = input_distance,
+                        .sub_length = input_distance,
                         .scale = scale,
                         .threading = plan.threading()};
   with_radix(radix, [&](auto p) { run_last_pass_scaled_of_radix<decltype(p)::value>(input); });
