@@ -7,20 +7,20 @@
 namespace ssi::fft {
 namespace detail {
 
-bool run_passes_without_copy_back(const TransformPlan &plan, const SequenceLayout &layout,
-                                  std::span<std::complex<double>> data,
-                                  std::span<std::complex<double>> work) {
-  // Each pass reads one array and writes the other, then the two swap roles.
+std::span<std::complex<double>> run_first_passes(const TransformPlan &plan,
+                                                 const SequenceLayout &layout,
+                                                 std::span<std::complex<double>> data,
+                                                 std::span<std::complex<double>> work,
+                                                 std::size_t pass_count) {
   std::span<std::complex<double>> from = data;
   std::span<std::complex<double>> to = work;
   std::int64_t sub_length = 1;
-  for (const std::int64_t radix : plan.factors()) {
+  for (const std::int64_t radix : plan.factors().first(pass_count)) {
     run_pass(plan, layout, from, to, radix, sub_length);
     sub_length *= radix;
     std::swap(from, to);
   }
-  // An odd number of passes leaves the result in work.
-  return plan.factors().size() % 2 == 1;
+  return from;
 }
 
 bool is_contiguous(const SequenceLayout &layout, std::int64_t length) {
@@ -32,7 +32,7 @@ bool is_contiguous(const SequenceLayout &layout, std::int64_t length) {
 void TransformPlan::run_passes(std::span<std::complex<double>> data,
                                std::span<std::complex<double>> work,
                                const SequenceLayout &layout) const {
-  if (!detail::run_passes_without_copy_back(*this, layout, data, work)) {
+  if (detail::run_first_passes(*this, layout, data, work, factors_.size()).data() == data.data()) {
     return;
   }
   // An odd number of passes leaves the result in work. Only the elements of

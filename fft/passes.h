@@ -18,11 +18,14 @@ void run_pass(const TransformPlan &plan, const SequenceLayout &layout,
               std::span<std::complex<double>> destination, std::int64_t radix,
               std::int64_t sub_length);
 
-// The passes of the plan from data to work and back, without a copy back:
-// true when an odd number of passes left the result in work.
-bool run_passes_without_copy_back(const TransformPlan &plan, const SequenceLayout &layout,
-                                  std::span<std::complex<double>> data,
-                                  std::span<std::complex<double>> work);
+// Runs the first pass_count passes of the plan, the first from data to work
+// and each next one back the other way, and returns the array that holds
+// their result: work after an odd number of passes, data otherwise.
+std::span<std::complex<double>> run_first_passes(const TransformPlan &plan,
+                                                 const SequenceLayout &layout,
+                                                 std::span<std::complex<double>> data,
+                                                 std::span<std::complex<double>> work,
+                                                 std::size_t pass_count);
 
 // The last pass (a single block, no twiddles) run on the calling thread with
 // the scaling of the transform: destination = (scale, 0) times the pass's

@@ -1,5 +1,3 @@
-#include <utility>
-
 #include "check.h"
 #include "complex_ops.h"
 #include "fft.h"
@@ -35,25 +33,19 @@ void TransformPlan::transform(std::span<std::complex<double>> data,
     // last pass does the scaling as it stores, and writes straight into
     // data, which is then its source after an odd number of passes: the
     // same values without the copy back and the separate scaling sweep.
-    std::span<std::complex<double>> from = data;
-    std::span<std::complex<double>> to = work;
-    std::int64_t sub_length = 1;
-    for (const std::int64_t radix : factors().first(factors_.size() - 1)) {
-      detail::run_pass(*this, layout, from, to, radix, sub_length);
-      sub_length *= radix;
-      std::swap(from, to);
-    }
-    detail::run_last_pass_scaled(*this, layout, from.data(), data.data(), scale);
+    const std::span<std::complex<double>> last_source =
+        detail::run_first_passes(*this, layout, data, work, factors_.size() - 1);
+    detail::run_last_pass_scaled(*this, layout, last_source.data(), data.data(), scale);
     return;
   }
 
   // The passes as run_passes runs them, except that after an odd number of
   // them the scaling reads the result from work and writes it into data,
   // which does the copy back on the way.
-  const bool in_work = detail::run_passes_without_copy_back(*this, layout, data, work);
+  const std::complex<double> *const from =
+      detail::run_first_passes(*this, layout, data, work, factors_.size()).data();
 
   // Multiply by (scale, 0); the flattened index runs over t fastest, then j.
-  const std::complex<double> *const from = in_work ? work.data() : data.data();
   std::complex<double> *const to = data.data();
   const detail::Scale by(scale);
   detail::parallel_loop(threading_, n * lot, n * lot, [=](std::int64_t begin, std::int64_t end) {
