@@ -68,8 +68,8 @@ std::vector<C> defined_transform(std::vector<C> data, const TransformPlan &plan,
   std::vector<C> work(data.size());
   std::int64_t la = 1;
   const std::span<const std::int64_t> factors = plan.factors();
-  const auto nfac = static_cast<std::int64_t>(factors.size());
-  for (std::int64_t k = 0; k < nfac; ++k) {
+  const auto pass_count = static_cast<std::int64_t>(factors.size());
+  for (std::int64_t k = 0; k < pass_count; ++k) {
     const std::int64_t p = factors[static_cast<std::size_t>(k)];
     const std::vector<C> &source = k % 2 == 0 ? data : work;
     std::vector<C> &destination = k % 2 == 0 ? work : data;
@@ -95,7 +95,7 @@ std::vector<C> defined_transform(std::vector<C> data, const TransformPlan &plan,
     }
     la *= p;
   }
-  if (nfac % 2 == 1) {
+  if (pass_count % 2 == 1) {
     data = work;
   }
   for (C &value : data) {

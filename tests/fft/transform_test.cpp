@@ -165,11 +165,11 @@ TEST(Transform, AgreesWithTheDirectSumForEveryLength) {
 // their own elements.
 TEST(Transform, LayoutsAndCopyBack) {
   struct Case {
-    std::int64_t n, lot, inc, jump;
+    std::int64_t lot, n, inc, jump;
   };
   const Case cases[] = {
-      {4, 1, 1, 4},  {8, 1, 1, 8},    {1000, 1, 1, 1000}, {12, 3, 1, 12}, {4, 2, 3, 1},
-      {8, 3, 1, 11}, {60, 2, 2, 150}, {1000, 2, 1, 1003}, {4, 1, 2, 0},   {20, 4, 5, 1},
+      {1, 4, 1, 4},  {1, 8, 1, 8},    {1, 1000, 1, 1000}, {3, 12, 1, 12}, {2, 4, 3, 1},
+      {3, 8, 1, 11}, {2, 60, 2, 150}, {2, 1000, 1, 1003}, {1, 4, 2, 0},   {4, 20, 5, 1},
   };
   const std::complex<double> untouched(-7.0, 7.0);
   for (const Case &c : cases) {
@@ -217,16 +217,17 @@ TEST(Transform, LayoutsAndCopyBack) {
   }
 }
 
-// Every loop forked (threshold 0) on 1 to 4 threads, and every loop on the
-// calling thread: the same bits, for single sequences and lots.
+// Every loop forked (threshold 0) on the default count and on 1 to 4
+// threads, and every loop on the calling thread: the same bits, for single
+// sequences and lots.
 TEST(Transform, SameBitsWhateverTheThreadCount) {
   struct Case {
-    std::int64_t n, lot, inc, jump;
+    std::int64_t lot, n, inc, jump;
   };
   // Every radix with and without twiddles (90: 5, 3, 3, 2), radix-5 blocks
   // forked one by one (1000), lots and strides. Longer lengths only add forks.
-  const Case cases[] = {{2, 1, 1, 2},       {4, 1, 1, 4},       {12, 1, 1, 12}, {90, 1, 1, 90},
-                        {1000, 1, 1, 1000}, {1024, 1, 1, 1024}, {60, 7, 1, 60}, {125, 5, 5, 1}};
+  const Case cases[] = {{1, 2, 1, 2},       {1, 4, 1, 4},       {1, 12, 1, 12}, {1, 90, 1, 90},
+                        {1, 1000, 1, 1000}, {1, 1024, 1, 1024}, {7, 60, 1, 60}, {5, 125, 5, 1}};
   for (const Case &c : cases) {
     TransformPlan plan = plan_for(c.n);
     const SequenceLayout layout{.lot = c.lot, .increment = c.inc, .jump = c.jump};
@@ -239,7 +240,8 @@ TEST(Transform, SameBitsWhateverTheThreadCount) {
     };
     plan.set_threading({.fork_threshold = std::numeric_limits<std::int64_t>::max()});
     const Values serial = run();
-    for (const int threads : {1, 2, 3, 4}) {
+    // 0 stands for the OpenMP default count.
+    for (const int threads : {0, 1, 2, 3, 4}) {
       plan.set_threading({.fork_threshold = 0, .threads = threads});
       EXPECT_TRUE(same_bits(run(), serial))
           << "N = " << c.n << ", lot " << c.lot << ", " << threads << " threads";
