@@ -1,4 +1,4 @@
-// Time per transform of one sequence (inc = 1, jump = N, lot = 1) for the
+// Time per transform of one sequence (increment 1, lot 1) for the
 // lengths the generator meets, with the default number of threads, against
 // FFTW (FFTW_ESTIMATE and FFTW_MEASURE, one thread) when it is installed.
 // Also the cost of one fork and join, the transform with every loop forked
@@ -6,7 +6,7 @@
 // together they set the size below which a loop runs on the calling thread.
 //
 // The comparison with FFTW, interleaved so that both see the same machine:
-//   fft_bench --benchmark_filter='^BM_fftgen/|^BM_fftw' --benchmark_repetitions=30
+//   fft_bench --benchmark_filter='^BM_transform/|^BM_fftw' --benchmark_repetitions=30
 //             --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 // The forked variants are best run on their own: after a parallel loop the
 // worker threads spin for a while and slow down whatever runs next.
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fft.h"
-#include "fft_internal.h"
+#include "parallel_loop.h"
 #include "units.h"
 
 #if defined(SSI_HAVE_FFTW)
@@ -38,43 +38,41 @@ std::vector<std::complex<double>> input(std::int64_t n) {
   return values;
 }
 
-// lot sequences of n values one after another (inc = 1, jump = n).
+// lot sequences of n values one after another (increment 1, jump n), with
+// the plan's measured fork threshold when threshold is negative.
 void transform(benchmark::State &state, std::int64_t threshold, std::int64_t lot = 1) {
   const std::int64_t n = state.range(0);
-  ssi::fft::FftTable table;
-  std::int64_t nfac = 0;
-  ssi::fft::inifft(n, table, nfac, 7);
+  ssi::fft::TransformPlan plan(n, 7);
   ssi::reset_units();
+  if (threshold >= 0) {
+    plan.set_threading({.fork_threshold = threshold});
+  }
+  const ssi::fft::SequenceLayout layout{.lot = lot, .increment = 1, .jump = n};
   std::vector<std::complex<double>> data = input(n * lot);
   std::vector<std::complex<double>> work(data.size());
   // Norm-preserving, so repeated transforms neither overflow nor underflow.
   const double scale = 1.0 / std::sqrt(static_cast<double>(n));
-  const std::int64_t saved = ssi::fft::detail::parallel_threshold;
-  if (threshold >= 0) {
-    ssi::fft::detail::parallel_threshold = threshold;
-  }
   for (auto _ : state) {
-    ssi::fft::fftgen(data, lot, n, 1, n, nfac, table, work, scale, 7);
+    plan.transform(data, work, layout, scale);
     benchmark::DoNotOptimize(data.data());
     benchmark::ClobberMemory();
   }
-  ssi::fft::detail::parallel_threshold = saved;
 }
 
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
-void BM_fftgen(benchmark::State &state) { transform(state, -1); }
-void BM_fftgen_every_loop_forked(benchmark::State &state) { transform(state, 0); }
-void BM_fftgen_no_loop_forked(benchmark::State &state) { transform(state, never); }
+void BM_transform(benchmark::State &state) { transform(state, -1); }
+void BM_transform_every_loop_forked(benchmark::State &state) { transform(state, 0); }
+void BM_transform_no_loop_forked(benchmark::State &state) { transform(state, never); }
 
 // 128 sequences: the loops of the later passes and the scaling write 128 n
 // values each and so cross the threshold.
-void BM_fftgen_lot128(benchmark::State &state) { transform(state, -1, 128); }
-void BM_fftgen_lot128_no_loop_forked(benchmark::State &state) { transform(state, never, 128); }
+void BM_transform_lot128(benchmark::State &state) { transform(state, -1, 128); }
+void BM_transform_lot128_no_loop_forked(benchmark::State &state) { transform(state, never, 128); }
 
 void BM_fork_join_empty_loop(benchmark::State &state) {
   for (auto _ : state) {
-    ssi::fft::detail::run_parallel(1000,
+    ssi::fft::detail::run_parallel(1000, 0,
                                    ssi::fft::detail::LoopBody([](std::int64_t, std::int64_t) {}));
   }
 }
@@ -118,15 +116,15 @@ void with_lengths(benchmark::internal::Benchmark *b) {
   b->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 }
 
-BENCHMARK(BM_fftgen)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_no_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_every_loop_forked)->Apply(with_lengths);
-BENCHMARK(BM_fftgen_lot128)
+BENCHMARK(BM_transform)->Apply(with_lengths);
+BENCHMARK(BM_transform_no_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_transform_every_loop_forked)->Apply(with_lengths);
+BENCHMARK(BM_transform_lot128)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", fastest);
-BENCHMARK(BM_fftgen_lot128_no_loop_forked)
+BENCHMARK(BM_transform_lot128_no_loop_forked)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMicrosecond)

@@ -1,6 +1,6 @@
 #include "cnstop.h"
 #include "fft.h"
-#include "fft_internal.h"
+#include "set_up.h"
 
 namespace ssi::fft {
 namespace {
@@ -8,8 +8,8 @@ namespace {
 std::int64_t backend_selector = 6;
 } // namespace
 
-void select_backend(std::int64_t selector) { backend_selector = selector; }
-std::int64_t selected_backend() { return backend_selector; }
+void select_transform_backend(std::int64_t selector) { backend_selector = selector; }
+std::int64_t selected_transform_backend() { return backend_selector; }
 
 namespace detail {
 
@@ -27,7 +27,7 @@ bool is_external_backend(std::int64_t selector) {
   }
 }
 
-void external_backend_setup(std::int64_t) { unavailable_routine(); }
+void external_backend_setup() { unavailable_routine(); }
 
 } // namespace detail
 } // namespace ssi::fft

@@ -4,19 +4,12 @@
 #include <cfenv>
 #include <vector>
 
-#include "fft_internal.h"
+#include "parallel_loop.h"
 
 namespace ssi::fft::detail {
 
-// Measured in bench/ (fft_bench): one fork and join of two threads costs
-// about 3 us on a quiet machine, half of what a serial pass takes to write
-// 6 000 to 22 000 values, and far more when other processes compete for the
-// cores. A loop forks only when it writes several times more than that; a
-// single sequence of up to 5000 values never does.
-std::int64_t parallel_threshold = 65536;
-
-void run_parallel(std::int64_t count, LoopBody body) {
-  const int most = omp_get_max_threads();
+void run_parallel(std::int64_t count, int threads, LoopBody body) {
+  const int most = threads > 0 ? threads : omp_get_max_threads();
   if (most <= 1) {
     body(0, count);
     return;
@@ -30,16 +23,16 @@ void run_parallel(std::int64_t count, LoopBody body) {
     slots = large_slots.data();
   }
   int threads_used = 1;
-#pragma omp parallel
+#pragma omp parallel num_threads(most)
   {
     const int h = omp_get_thread_num();
-    const int threads = omp_get_num_threads();
-    const Range range = split_static(count, threads, h);
+    const int team_size = omp_get_num_threads();
+    const Range range = split_static(count, team_size, h);
     if (range.begin < range.end) {
       body(range.begin, range.end);
     }
     if (h == 0) {
-      threads_used = threads;
+      threads_used = team_size;
     } else {
       slots[h] = std::fetestexcept(FE_ALL_EXCEPT);
       std::feclearexcept(FE_ALL_EXCEPT);

@@ -104,18 +104,17 @@ void wrtabu(int unit, double /*start_time*/, double duration, std::int64_t step_
   static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"};
 
   check_signal_limits(step_count, is_time, freq_count, file_counter, count);
-  fft::select_backend(builtin_backend);
+  fft::select_transform_backend(builtin_backend);
   Name name = signal_template;
   const std::size_t blank = name.view().find(' ');
   SSI_CHECK(blank != std::string_view::npos && blank >= 7, "signal template without its digits");
 
-  fft::FftTable table;
-  std::int64_t nfac = 0;
+  fft::TransformPlan plan;
   if (is_time) {
     freq_count = step_count / 2 + 1;
     freq_step = 1.0 / duration;
     // Also for a family without items: the report is written for each call.
-    fft::inifft(step_count, table, nfac, fft_report_unit);
+    plan = fft::TransformPlan(step_count, fft_report_unit);
   }
 
   // Sized for the load; a load with neither definition samples nothing and
@@ -138,8 +137,7 @@ void wrtabu(int unit, double /*start_time*/, double duration, std::int64_t step_
     std::fill(values.begin(), values.end(), std::complex<double>{});
     if (is_time) {
       rsampl(pairs, samples, signal, step_count, time_step);
-      fft::fftgen(signal, 1, step_count, 1, step_count, nfac, table, values, time_step,
-                  fft_report_unit);
+      plan.transform(signal, values, fft::single_sequence, time_step);
       std::copy_n(signal.begin(), nf, values.begin());
     } else if (is_freq) {
       rsampl(pairs, samples, values, freq_count, freq_step);

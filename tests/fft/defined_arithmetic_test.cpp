@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstring>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "fft.h"
@@ -62,13 +63,14 @@ std::vector<C> butterfly(const std::vector<C> &x) {
   }
 }
 
-std::vector<C> defined_transform(std::vector<C> data, const FftTable &table, std::int64_t nfac,
-                                 double scale) {
+std::vector<C> defined_transform(std::vector<C> data, const TransformPlan &plan, double scale) {
   const auto n = static_cast<std::int64_t>(data.size());
   std::vector<C> work(data.size());
   std::int64_t la = 1;
-  for (std::int64_t k = 0; k < nfac; ++k) {
-    const std::int64_t p = table.factors[static_cast<std::size_t>(k)];
+  const std::span<const std::int64_t> factors = plan.factors();
+  const auto pass_count = static_cast<std::int64_t>(factors.size());
+  for (std::int64_t k = 0; k < pass_count; ++k) {
+    const std::int64_t p = factors[static_cast<std::size_t>(k)];
     const std::vector<C> &source = k % 2 == 0 ? data : work;
     std::vector<C> &destination = k % 2 == 0 ? work : data;
     const std::int64_t m = n / p;
@@ -82,7 +84,7 @@ std::vector<C> defined_transform(std::vector<C> data, const FftTable &table, std
         for (std::int64_t r = 0; r < p; ++r) {
           C out = y[static_cast<std::size_t>(r)];
           if (b > 0 && r > 0) {
-            const std::complex<double> w = table.twiddles[static_cast<std::size_t>(r * b * la)];
+            const std::complex<double> w = plan.twiddles()[static_cast<std::size_t>(r * b * la)];
             const double c = w.real();
             const double s = w.imag();
             out = {c * out.re - s * out.im, s * out.re + c * out.im};
@@ -93,7 +95,7 @@ std::vector<C> defined_transform(std::vector<C> data, const FftTable &table, std
     }
     la *= p;
   }
-  if (nfac % 2 == 1) {
+  if (pass_count % 2 == 1) {
     data = work;
   }
   for (C &value : data) {
@@ -115,9 +117,7 @@ TEST(DefinedArithmetic, SameBitsForEveryLength) {
     if (r != 1) {
       continue;
     }
-    FftTable table;
-    std::int64_t nfac = 0;
-    inifft(n, table, nfac, 7);
+    const TransformPlan plan(n, 7);
     std::vector<C> input(static_cast<std::size_t>(n));
     for (C &value : input) {
       value = {uniform(generator), uniform(generator)};
@@ -125,14 +125,14 @@ TEST(DefinedArithmetic, SameBitsForEveryLength) {
     // Signed zeros and a value whose scaled zero terms decide the sign.
     input[0] = {-0.0, -0.0};
     const double scale = n % 2 == 0 ? 0.01 : -3.0;
-    const std::vector<C> expected = defined_transform(input, table, nfac, scale);
+    const std::vector<C> expected = defined_transform(input, plan, scale);
 
     std::vector<std::complex<double>> data;
     for (const C &value : input) {
       data.emplace_back(value.re, value.im);
     }
     std::vector<std::complex<double>> work(data.size());
-    fftgen(data, 1, n, 1, n, nfac, table, work, scale, 7);
+    plan.transform(data, work, single_sequence, scale);
     ASSERT_EQ(std::memcmp(data.data(), expected.data(), expected.size() * sizeof(C)), 0)
         << "N = " << n;
   }

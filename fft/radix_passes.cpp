@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <type_traits>
 
 #include "check.h"
 #include "complex_ops.h"
 #include "fft.h"
-#include "fft_internal.h"
+#include "parallel_loop.h"
+#include "passes.h"
 
 namespace ssi::fft {
 namespace {
@@ -108,6 +110,22 @@ inline void butterfly_at(const std::complex<double> *in, std::int64_t in_step,
   }
 }
 
+// Everything a pass of one radix reads: its arrays, the layout of the
+// sequences, the distance N / P between the inputs of a butterfly (m in the
+// index formulas), the length of the transforms that the passes already done
+// have made (la, the product of their factors), and the scale of a last pass
+// that also scales.
+struct PassInput {
+  const std::complex<double> *source;
+  std::complex<double> *destination;
+  const std::array<double, 4> *twiddles;
+  SequenceLayout layout;
+  std::int64_t input_distance;
+  std::int64_t sub_length;
+  double scale;
+  Threading threading;
+};
+
 // One pass of radix P. Butterfly (b, l, t) reads
 //   x_r = source[(b la + l + r m) inc + t jump]
 // and writes
@@ -115,31 +133,23 @@ inline void butterfly_at(const std::complex<double> *in, std::int64_t in_step,
 // Unit is the layout inc = 1 with a single sequence, the one the generator
 // uses; it lets the compiler drop the stride arithmetic.
 template <int P, bool Unit> struct Pass {
-  const std::complex<double> *source;
-  std::complex<double> *destination;
-  const std::array<double, 4> *twiddles;
-  std::int64_t inc_;
-  std::int64_t jump_;
-  std::int64_t lot_;
-  std::int64_t m_;
-  std::int64_t la_;
-  double scale_ = 1.0;
+  PassInput input;
 
   // Iterations [begin, end) of a loop over blocks first_block.., whose
   // flattened index runs over t fastest, then l, then b.
   template <Output What>
   void run(std::int64_t first_block, std::int64_t begin, std::int64_t end) const {
     // Local copies: the stores of the butterflies cannot change them.
-    const std::complex<double> *const source_ = source;
-    std::complex<double> *const destination_ = destination;
-    const std::array<double, 4> *const twiddles_ = twiddles;
-    const std::int64_t inc = Unit ? 1 : inc_;
-    const std::int64_t lot = Unit ? 1 : lot_;
-    const std::int64_t jump = Unit ? 0 : jump_;
-    const std::int64_t la = la_;
-    const std::int64_t in_step = m_ * inc;
+    const std::complex<double> *const source_ = input.source;
+    std::complex<double> *const destination_ = input.destination;
+    const std::array<double, 4> *const twiddles_ = input.twiddles;
+    const std::int64_t inc = Unit ? 1 : input.layout.increment;
+    const std::int64_t lot = Unit ? 1 : input.layout.lot;
+    const std::int64_t jump = Unit ? 0 : input.layout.jump;
+    const std::int64_t la = input.sub_length;
+    const std::int64_t in_step = input.input_distance * inc;
     const std::int64_t out_step = la * inc;
-    const detail::Scale scale(scale_);
+    const detail::Scale scale(input.scale);
 
     const std::int64_t row = begin / lot;
     std::int64_t t = begin - row * lot;
@@ -188,24 +198,25 @@ template <int P, bool Unit> struct Pass {
   }
 
   void all() const {
-    const std::int64_t blocks = m_ / la_;
-    const std::int64_t per_block = la_ * (Unit ? 1 : lot_);
+    const Threading &threading = input.threading;
+    const std::int64_t blocks = input.input_distance / input.sub_length;
+    const std::int64_t per_block = input.sub_length * (Unit ? 1 : input.layout.lot);
     // Block 0 needs no twiddles.
-    detail::parallel_loop(per_block, per_block * P, [this](std::int64_t begin, std::int64_t end) {
-      run<Output::plain>(0, begin, end);
-    });
+    detail::parallel_loop(
+        threading, per_block, per_block * P,
+        [this](std::int64_t begin, std::int64_t end) { run<Output::plain>(0, begin, end); });
     if (blocks == 1) {
       return;
     }
     if constexpr (P == 5) {
       // Radix 5 runs its twiddled blocks as loops of their own, one after
       // another; blocks too small to fork run on the calling thread.
-      if (per_block * P < detail::parallel_threshold) {
+      if (per_block * P < threading.fork_threshold) {
         run<Output::twiddled>(1, 0, (blocks - 1) * per_block);
         return;
       }
       for (std::int64_t b = 1; b < blocks; ++b) {
-        detail::parallel_loop(per_block, per_block * P,
+        detail::parallel_loop(threading, per_block, per_block * P,
                               [this, b](std::int64_t begin, std::int64_t end) {
                                 run<Output::twiddled>(b, begin, end);
                               });
@@ -213,82 +224,88 @@ template <int P, bool Unit> struct Pass {
       return;
     }
     const std::int64_t count = (blocks - 1) * per_block;
-    detail::parallel_loop(count, count * P, [this](std::int64_t begin, std::int64_t end) {
-      run<Output::twiddled>(1, begin, end);
-    });
+    detail::parallel_loop(
+        threading, count, count * P,
+        [this](std::int64_t begin, std::int64_t end) { run<Output::twiddled>(1, begin, end); });
   }
 };
 
-template <int P>
-void run_last_pass_scaled(const std::complex<double> *source, std::complex<double> *destination,
-                          std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t m,
-                          double scale) {
-  if (inc == 1 && lot == 1) {
-    Pass<P, true>{source, destination, nullptr, inc, jump, lot, m, m, scale}
-        .template run<Output::scaled>(0, 0, m);
+// Runs the pass of radix P, with the instantiation for a single sequence of
+// consecutive values where it applies.
+template <int P> void run_pass_of_radix(const PassInput &input) {
+  if (input.layout.increment == 1 && input.layout.lot == 1) {
+    Pass<P, true>{input}.all();
     return;
   }
-  Pass<P, false>{source, destination, nullptr, inc, jump, lot, m, m, scale}
-      .template run<Output::scaled>(0, 0, m * lot);
+  Pass<P, false>{input}.all();
 }
 
-template <int P>
-void run_pass(const std::complex<double> *source, std::complex<double> *destination,
-              const std::array<double, 4> *twiddles, std::int64_t inc, std::int64_t jump,
-              std::int64_t lot, std::int64_t m, std::int64_t la) {
-  if (inc == 1 && lot == 1) {
-    Pass<P, true>{source, destination, twiddles, inc, jump, lot, m, la}.all();
+// A last pass (la = m, a single block) that scales as it stores.
+template <int P> void run_last_pass_scaled_of_radix(const PassInput &input) {
+  const std::int64_t butterflies = input.input_distance;
+  if (input.layout.increment == 1 && input.layout.lot == 1) {
+    Pass<P, true>{input}.template run<Output::scaled>(0, 0, butterflies);
     return;
   }
-  Pass<P, false>{source, destination, twiddles, inc, jump, lot, m, la}.all();
+  Pass<P, false>{input}.template run<Output::scaled>(0, 0, butterflies * input.layout.lot);
+}
+
+// Calls run with std::integral_constant<int, P> for the radix P named by
+// radix (2, 3, 4 or 5).
+template <class F> void with_radix(std::int64_t radix, const F &run) {
+  switch (radix) {
+  case 2:
+    run(std::integral_constant<int, 2>{});
+    break;
+  case 3:
+    run(std::integral_constant<int, 3>{});
+    break;
+  case 4:
+    run(std::integral_constant<int, 4>{});
+    break;
+  default:
+    run(std::integral_constant<int, 5>{});
+    break;
+  }
 }
 
 } // namespace
 
 namespace detail {
 
-void last_pass_scaled(const std::complex<double> *source, std::complex<double> *destination,
-                      std::int64_t inc, std::int64_t jump, std::int64_t lot, std::int64_t n,
-                      std::int64_t p, double scale) {
-  const std::int64_t m = n / p;
-  switch (p) {
-  case 2:
-    run_last_pass_scaled<2>(source, destination, inc, jump, lot, m, scale);
-    break;
-  case 3:
-    run_last_pass_scaled<3>(source, destination, inc, jump, lot, m, scale);
-    break;
-  case 4:
-    run_last_pass_scaled<4>(source, destination, inc, jump, lot, m, scale);
-    break;
-  default:
-    run_last_pass_scaled<5>(source, destination, inc, jump, lot, m, scale);
-    break;
-  }
+void run_pass(const TransformPlan &plan, const SequenceLayout &layout,
+              std::span<const std::complex<double>> source,
+              std::span<std::complex<double>> destination, std::int64_t radix,
+              std::int64_t sub_length) {
+  const std::int64_t length = plan.length();
+  SSI_CHECK(radix >= 2 && radix <= 5 && length % radix == 0 && (length / radix) % sub_length == 0,
+            "run_pass: bad radix or length");
+  const PassInput input{.source = source.data(),
+                        .destination = destination.data(),
+                        .twiddles = plan.twiddle_pairs().data(),
+                        .layout = layout,
+                        .input_distance = length / radix,
+                        .sub_length = sub_length,
+                        .scale = 1.0,
+                        .threading = plan.threading()};
+  with_radix(radix, [&](auto p) { run_pass_of_radix<decltype(p)::value>(input); });
+}
+
+void run_last_pass_scaled(const TransformPlan &plan, const SequenceLayout &layout,
+                          const std::complex<double> *source, std::complex<double> *destination,
+                          double scale) {
+  const std::int64_t radix = plan.factors().back();
+  const std::int64_t input_distance = plan.length() / radix;
+  const PassInput input{.source = source,
+                        .destination = destination,
+                        .twiddles = nullptr,
+                        .layout = layout,
+                        .input_distance = input_distance,
+                        .sub_length = input_distance,
+                        .scale = scale,
+                        .threading = plan.threading()};
+  with_radix(radix, [&](auto p) { run_last_pass_scaled_of_radix<decltype(p)::value>(input); });
 }
 
 } // namespace detail
-
-void fftrad(std::span<const std::complex<double>> source,
-            std::span<std::complex<double>> destination, const FftTable &table, std::int64_t inc,
-            std::int64_t jump, std::int64_t lot, std::int64_t n, std::int64_t p, std::int64_t la) {
-  const std::array<double, 4> *const twiddles = table.twiddle_pairs.data();
-  SSI_CHECK(p >= 2 && p <= 5 && n % p == 0 && (n / p) % la == 0, "fftrad: bad radix or length");
-  const std::int64_t m = n / p;
-  switch (p) {
-  case 2:
-    run_pass<2>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
-    break;
-  case 3:
-    run_pass<3>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
-    break;
-  case 4:
-    run_pass<4>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
-    break;
-  default:
-    run_pass<5>(source.data(), destination.data(), twiddles, inc, jump, lot, m, la);
-    break;
-  }
-}
-
 } // namespace ssi::fft

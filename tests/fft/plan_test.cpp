@@ -5,12 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fft.h"
-#include "fft_internal.h"
+#include "set_up.h"
 #include "stop.h"
 #include "units.h"
 
@@ -24,36 +25,40 @@ std::string file_text(const char *name) {
   return text.str();
 }
 
-// Runs the set-up with its report on unit 7 and returns fort.7. status is
-// the exit status of a stop, or -1 when the set-up returned.
-std::string report_of(std::int64_t n, int &status, std::int64_t &nfac) {
+// What building a plan left behind: the report on unit 7 (fort.7), the exit
+// status of its stop (-1 when the plan was built) and the factor count.
+struct PlanOutcome {
+  std::string report;
+  int status = -1;
+  std::int64_t factor_count = 0;
+};
+
+PlanOutcome build_plan(std::int64_t n) {
   reset_units();
   std::remove("fort.7");
-  FftTable table;
-  nfac = 0;
-  status = -1;
+  PlanOutcome result;
   try {
-    inifft(n, table, nfac, 7);
+    const TransformPlan plan(n, 7);
+    result.factor_count = static_cast<std::int64_t>(plan.factors().size());
   } catch (const Stop &stop) {
-    status = stop.status;
+    result.status = stop.status;
   }
   reset_units();
-  return file_text("fort.7");
+  result.report = file_text("fort.7");
+  return result;
 }
 
-std::vector<std::int64_t> factors_of(std::int64_t n, std::int64_t maxfac = fft::maxfac) {
-  std::int64_t nfac = 0;
-  std::vector<std::int64_t> factors(static_cast<std::size_t>(fft::maxfac));
-  std::vector<std::complex<double>> twiddles(static_cast<std::size_t>(n < 2 ? 0 : n));
-  fftfac(n, nfac, factors, maxfac, twiddles);
-  if (nfac <= 0) {
-    return {nfac};
+std::vector<std::int64_t> factors_of(std::int64_t n, std::int64_t capacity = factor_capacity) {
+  std::vector<std::int64_t> factors(static_cast<std::size_t>(capacity));
+  const std::int64_t count = factorise(n, factors);
+  if (count <= 0) {
+    return {count};
   }
-  factors.resize(static_cast<std::size_t>(nfac));
+  factors.resize(static_cast<std::size_t>(count));
   return factors;
 }
 
-TEST(Fftfac, FactorOrderFivesFoursThreesThenOneTwo) {
+TEST(Factorise, FactorOrderFivesFoursThreesThenOneTwo) {
   struct Case {
     std::int64_t n;
     std::vector<std::int64_t> factors; // {0} or {-1} for a failure
@@ -83,13 +88,13 @@ TEST(Fftfac, FactorOrderFivesFoursThreesThenOneTwo) {
   EXPECT_EQ(factors_of(1000, 4), (std::vector<std::int64_t>{-1}));
 }
 
-TEST(Fftfac, TwiddlesFromTheShortTwoPi) {
+TEST(Factorise, TwiddlesFromTheShortTwoPi) {
   constexpr double two_pi_short = 6.28318530717958;
   for (const std::int64_t n : {2, 12, 1000}) {
-    std::int64_t nfac = 0;
-    std::vector<std::int64_t> factors(static_cast<std::size_t>(maxfac));
-    std::vector<std::complex<double>> twiddles(static_cast<std::size_t>(n));
-    fftfac(n, nfac, factors, maxfac, twiddles);
+    const TransformPlan plan(n, 7);
+    reset_units();
+    const std::span<const std::complex<double>> twiddles = plan.twiddles();
+    ASSERT_EQ(twiddles.size(), static_cast<std::size_t>(n));
     const double d = two_pi_short / static_cast<double>(n);
     for (std::int64_t k = 0; k < n; ++k) {
       const double angle = static_cast<double>(k) * d;
@@ -100,35 +105,33 @@ TEST(Fftfac, TwiddlesFromTheShortTwoPi) {
   }
 }
 
-TEST(Inifft, ReportOnTheCallersUnit) {
-  int status = 0;
-  std::int64_t nfac = 0;
-  EXPECT_EQ(report_of(1000, status, nfac), "\n"
-                                           "\n"
-                                           " MULTIPLICATEURS DE NT\n"
-                                           " =====================\n"
-                                           "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n"
-                                           "\n"
-                                           "\n"
-                                           "\n");
-  EXPECT_EQ(status, -1);
-  EXPECT_EQ(nfac, 5);
+TEST(TransformPlan, ReportOnTheCallersUnit) {
+  const PlanOutcome result = build_plan(1000);
+  EXPECT_EQ(result.report, "\n"
+                           "\n"
+                           " MULTIPLICATEURS DE NT\n"
+                           " =====================\n"
+                           "         NT = 1000 =    5 * 5 * 5 * 4 * 2\n"
+                           "\n"
+                           "\n"
+                           "\n");
+  EXPECT_EQ(result.status, -1);
+  EXPECT_EQ(result.factor_count, 5);
 }
 
-TEST(Inifft, LengthsThatCannotBeTransformedStopWithTheirMessage) {
+TEST(TransformPlan, LengthsThatCannotBeTransformedStopWithTheirMessage) {
   for (const std::int64_t n : {7, 14, 1}) {
-    int status = 0;
-    std::int64_t nfac = -5;
     const std::string digits = std::to_string(n);
     const std::string expected = " *** STOP *** (SECOND)\n" + std::string(10 - digits.size(), ' ') +
                                  digits + " N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5\n\n\n";
-    EXPECT_EQ(report_of(n, status, nfac), expected) << "N = " << n;
-    EXPECT_EQ(status, exit_refused) << "N = " << n;
-    EXPECT_EQ(nfac, 0) << "N = " << n;
+    const PlanOutcome result = build_plan(n);
+    EXPECT_EQ(result.report, expected) << "N = " << n;
+    EXPECT_EQ(result.status, exit_refused) << "N = " << n;
+    EXPECT_EQ(factors_of(n), std::vector<std::int64_t>{0}) << "N = " << n;
   }
 }
 
-TEST(Inifft, TooManyFactorsStopsWithItsMessage) {
+TEST(TransformPlan, TooManyFactorsStopsWithItsMessage) {
   // Unreachable with 8-byte lengths (at most 39 factors), so the message is
   // checked on its own.
   reset_units();
@@ -148,37 +151,25 @@ TEST(Inifft, TooManyFactorsStopsWithItsMessage) {
                                  "\n");
 }
 
-TEST(Inifft, ExternalBackEndsAreUnavailable) {
+TEST(TransformPlan, ExternalBackEndsAreUnavailable) {
   const std::string stars(80, '*');
   const std::string framed = stars + "\nnon disponible sur cette version\n" + stars + "\n";
   for (const std::int64_t selector : {2, 5, 7, 10, 11, 12}) {
-    select_backend(selector);
-    reset_units();
-    std::remove("fort.7");
-    FftTable table;
-    std::int64_t nfac = 0;
-    int status = -1;
+    select_transform_backend(selector);
     ::testing::internal::CaptureStderr();
-    try {
-      inifft(1000, table, nfac, 7);
-    } catch (const Stop &stop) {
-      status = stop.status;
-    }
-    reset_units();
+    const PlanOutcome result = build_plan(1000);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), framed) << "selector " << selector;
-    EXPECT_NE(status, -1) << "selector " << selector;
-    EXPECT_EQ(file_text("fort.7"), "") << "selector " << selector;
+    EXPECT_NE(result.status, -1) << "selector " << selector;
+    EXPECT_EQ(result.report, "") << "selector " << selector;
   }
   for (const std::int64_t selector : {6, 0, 1, 3}) {
-    select_backend(selector);
-    int status = 0;
-    std::int64_t nfac = 0;
-    report_of(12, status, nfac);
-    EXPECT_EQ(status, -1) << "selector " << selector;
-    EXPECT_EQ(nfac, 2) << "selector " << selector;
+    select_transform_backend(selector);
+    const PlanOutcome result = build_plan(12);
+    EXPECT_EQ(result.status, -1) << "selector " << selector;
+    EXPECT_EQ(result.factor_count, 2) << "selector " << selector;
   }
-  EXPECT_EQ(selected_backend(), 3);
-  select_backend(6);
+  EXPECT_EQ(selected_transform_backend(), 3);
+  select_transform_backend(6);
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
 #include "fft.h"
-#include "fft_internal.h"
+#include "parallel_loop.h"
 #include "units.h"
 
 namespace ssi::fft {
@@ -19,21 +20,19 @@ namespace {
 
 using Values = std::vector<std::complex<double>>;
 
-// A built table for n (the report goes to fort.7).
-struct Plan {
-  explicit Plan(std::int64_t n) : n(n) {
-    inifft(n, table, nfac, 7);
-    reset_units();
-  }
-  Values transform(Values data, double scale = 1.0) const {
-    Values work(data.size());
-    fftgen(data, 1, n, 1, n, nfac, table, work, scale, 7);
-    return data;
-  }
-  std::int64_t n;
-  FftTable table;
-  std::int64_t nfac = 0;
-};
+// The plan for n (its report goes to fort.7).
+TransformPlan plan_for(std::int64_t n) {
+  TransformPlan plan(n, 7);
+  reset_units();
+  return plan;
+}
+
+// One sequence transformed with plan.
+Values transformed(const TransformPlan &plan, Values data, double scale = 1.0) {
+  Values work(data.size());
+  plan.transform(data, work, single_sequence, scale);
+  return data;
+}
 
 Values random_values(std::int64_t n, unsigned seed) {
   std::mt19937_64 generator(seed);
@@ -65,21 +64,21 @@ std::vector<std::int64_t> lengths_of_2_3_5(std::int64_t last) {
   return lengths;
 }
 
-TEST(Fftgen, KnownSequences) {
+TEST(Transform, KnownSequences) {
   for (const std::int64_t n : {2, 3, 4, 5, 8, 12, 1000}) {
-    const Plan plan(n);
+    const TransformPlan plan = plan_for(n);
     const auto size = static_cast<std::size_t>(n);
     const double tolerance = 1e-12 * static_cast<double>(n);
 
     // The unit impulse gives 1 everywhere, exactly.
     Values impulse(size);
     impulse[0] = 1.0;
-    for (const auto &value : plan.transform(impulse)) {
+    for (const auto &value : transformed(plan, impulse)) {
       ASSERT_EQ(value, std::complex<double>(1.0)) << "N = " << n;
     }
 
     // The constant 1 gives N at k = 0, zeros elsewhere.
-    const Values constant = plan.transform(Values(size, 1.0));
+    const Values constant = transformed(plan, Values(size, 1.0));
     EXPECT_EQ(constant[0], std::complex<double>(static_cast<double>(n))) << "N = " << n;
     for (std::size_t k = 1; k < size; ++k) {
       ASSERT_LT(std::abs(constant[k]), tolerance) << "N = " << n << ", k = " << k;
@@ -90,7 +89,7 @@ TEST(Fftgen, KnownSequences) {
     for (std::size_t j = 0; j < size; ++j) {
       wave[j] = std::polar(1.0, -2.0 * M_PI * static_cast<double>(j) / static_cast<double>(n));
     }
-    const Values spectrum = plan.transform(wave);
+    const Values spectrum = transformed(plan, wave);
     for (std::size_t k = 0; k < size; ++k) {
       const double expected = k == 1 ? static_cast<double>(n) : 0.0;
       ASSERT_LT(std::abs(spectrum[k] - expected), tolerance) << "N = " << n << ", k = " << k;
@@ -98,31 +97,31 @@ TEST(Fftgen, KnownSequences) {
   }
 }
 
-TEST(Fftgen, ScaleMultipliesEveryValue) {
-  const Plan plan(1000);
+TEST(Transform, ScaleMultipliesEveryValue) {
+  const TransformPlan plan = plan_for(1000);
   const Values input = random_values(1000, 3);
-  const Values once = plan.transform(input);
-  const Values halved = plan.transform(input, 0.5);
+  const Values once = transformed(plan, input);
+  const Values halved = transformed(plan, input, 0.5);
   for (std::size_t k = 0; k < once.size(); ++k) {
     ASSERT_EQ(halved[k], 0.5 * once[k]) << "k = " << k;
   }
   // The product with (scale, 0) keeps its zero terms: scale * re - im * 0
   // of re = -0 and im = -1 is +0, not -0.
-  const Plan two(2);
-  const Values signed_zero = two.transform({{-0.0, -1.0}, {0.0, 0.0}}, 1.0);
+  const TransformPlan two = plan_for(2);
+  const Values signed_zero = transformed(two, {{-0.0, -1.0}, {0.0, 0.0}}, 1.0);
   EXPECT_FALSE(std::signbit(signed_zero[1].real()));
   EXPECT_EQ(signed_zero[1].imag(), -1.0);
 }
 
 // The largest relative root-mean-square difference from the direct sum in
 // long double, over all k for short lengths and a sample of k for long ones.
-TEST(Fftgen, AgreesWithTheDirectSumForEveryLength) {
+TEST(Transform, AgreesWithTheDirectSumForEveryLength) {
   double worst = 0.0;
   std::int64_t worst_n = 0;
   for (const std::int64_t n : lengths_of_2_3_5(5000)) {
-    const Plan plan(n);
+    const TransformPlan plan = plan_for(n);
     const Values input = random_values(n, static_cast<unsigned>(n));
-    const Values output = plan.transform(input);
+    const Values output = transformed(plan, input);
 
     std::vector<std::complex<long double>> roots(static_cast<std::size_t>(n));
     const long double two_pi = 6.283185307179586476925286766559L;
@@ -164,17 +163,18 @@ TEST(Fftgen, AgreesWithTheDirectSumForEveryLength) {
 // result is copied back from work (4: one pass; 1000: five), with an even
 // one it is already in data (8: two passes). Strided layouts copy back only
 // their own elements.
-TEST(Fftgen, LayoutsAndCopyBack) {
+TEST(Transform, LayoutsAndCopyBack) {
   struct Case {
-    std::int64_t n, lot, inc, jump;
+    std::int64_t lot, n, inc, jump;
   };
   const Case cases[] = {
-      {4, 1, 1, 4},  {8, 1, 1, 8},    {1000, 1, 1, 1000}, {12, 3, 1, 12}, {4, 2, 3, 1},
-      {8, 3, 1, 11}, {60, 2, 2, 150}, {1000, 2, 1, 1003}, {4, 1, 2, 0},   {20, 4, 5, 1},
+      {1, 4, 1, 4},  {1, 8, 1, 8},    {1, 1000, 1, 1000}, {3, 12, 1, 12}, {2, 4, 3, 1},
+      {3, 8, 1, 11}, {2, 60, 2, 150}, {2, 1000, 1, 1003}, {1, 4, 2, 0},   {4, 20, 5, 1},
   };
   const std::complex<double> untouched(-7.0, 7.0);
   for (const Case &c : cases) {
-    const Plan plan(c.n);
+    const TransformPlan plan = plan_for(c.n);
+    const SequenceLayout layout{.lot = c.lot, .increment = c.inc, .jump = c.jump};
     const std::int64_t extent = (c.n - 1) * c.inc + (c.lot - 1) * c.jump + 1;
     Values data(static_cast<std::size_t>(extent), untouched);
     std::vector<Values> sequences;
@@ -185,70 +185,68 @@ TEST(Fftgen, LayoutsAndCopyBack) {
             sequences.back()[static_cast<std::size_t>(j)];
       }
     }
-    // fftgen with its scaling, and fftpas alone.
-    Values transformed = data;
+    // The transform with its scaling, and the passes alone.
+    Values scaled_lot = data;
     Values work(data.size());
-    fftgen(transformed, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 2.0, 7);
+    plan.transform(scaled_lot, work, layout, 2.0);
     Values passed = data;
-    fftpas(passed, work, c.inc, c.jump, c.lot, c.n, plan.nfac, plan.table);
+    plan.run_passes(passed, work, layout);
 
     std::vector<bool> in_a_sequence(data.size());
     for (std::int64_t t = 0; t < c.lot; ++t) {
       const Values &sequence = sequences[static_cast<std::size_t>(t)];
-      const Values scaled = plan.transform(sequence, 2.0);
-      const Values unscaled = plan.transform(sequence, 1.0);
+      const Values scaled = transformed(plan, sequence, 2.0);
+      const Values unscaled = transformed(plan, sequence, 1.0);
       for (std::int64_t j = 0; j < c.n; ++j) {
         const auto at = static_cast<std::size_t>(j * c.inc + t * c.jump);
         in_a_sequence[at] = true;
-        ASSERT_EQ(transformed[at], scaled[static_cast<std::size_t>(j)])
-            << "fftgen, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
+        ASSERT_EQ(scaled_lot[at], scaled[static_cast<std::size_t>(j)])
+            << "transform, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
             << c.jump << ": t = " << t << ", j = " << j;
         ASSERT_EQ(passed[at], unscaled[static_cast<std::size_t>(j)])
-            << "fftpas, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
+            << "passes, N = " << c.n << ", lot " << c.lot << ", inc " << c.inc << ", jump "
             << c.jump << ": t = " << t << ", j = " << j;
       }
     }
     for (std::size_t i = 0; i < data.size(); ++i) {
       if (!in_a_sequence[i]) {
-        ASSERT_EQ(transformed[i], untouched) << "fftgen, N = " << c.n << ": gap element " << i;
-        ASSERT_EQ(passed[i], untouched) << "fftpas, N = " << c.n << ": gap element " << i;
+        ASSERT_EQ(scaled_lot[i], untouched) << "transform, N = " << c.n << ": gap element " << i;
+        ASSERT_EQ(passed[i], untouched) << "passes, N = " << c.n << ": gap element " << i;
       }
     }
   }
 }
 
-// Every loop forked (threshold 0) on 1 to 4 threads, and every loop on the
-// calling thread: the same bits, for single sequences and lots.
-TEST(Fftgen, SameBitsWhateverTheThreadCount) {
-  const std::int64_t saved_threshold = detail::parallel_threshold;
-  const int saved_threads = omp_get_max_threads();
+// Every loop forked (threshold 0) on the default count and on 1 to 4
+// threads, and every loop on the calling thread: the same bits, for single
+// sequences and lots.
+TEST(Transform, SameBitsWhateverTheThreadCount) {
   struct Case {
-    std::int64_t n, lot, inc, jump;
+    std::int64_t lot, n, inc, jump;
   };
   // Every radix with and without twiddles (90: 5, 3, 3, 2), radix-5 blocks
   // forked one by one (1000), lots and strides. Longer lengths only add forks.
-  const Case cases[] = {{2, 1, 1, 2},       {4, 1, 1, 4},       {12, 1, 1, 12}, {90, 1, 1, 90},
-                        {1000, 1, 1, 1000}, {1024, 1, 1, 1024}, {60, 7, 1, 60}, {125, 5, 5, 1}};
+  const Case cases[] = {{1, 2, 1, 2},       {1, 4, 1, 4},       {1, 12, 1, 12}, {1, 90, 1, 90},
+                        {1, 1000, 1, 1000}, {1, 1024, 1, 1024}, {7, 60, 1, 60}, {5, 125, 5, 1}};
   for (const Case &c : cases) {
-    const Plan plan(c.n);
+    TransformPlan plan = plan_for(c.n);
+    const SequenceLayout layout{.lot = c.lot, .increment = c.inc, .jump = c.jump};
     const Values input = random_values((c.n - 1) * c.inc + (c.lot - 1) * c.jump + 1, 5);
     auto run = [&] {
       Values data = input;
       Values work(data.size());
-      fftgen(data, c.lot, c.n, c.inc, c.jump, plan.nfac, plan.table, work, 0.01, 7);
+      plan.transform(data, work, layout, 0.01);
       return data;
     };
-    detail::parallel_threshold = std::numeric_limits<std::int64_t>::max();
+    plan.set_threading({.fork_threshold = std::numeric_limits<std::int64_t>::max()});
     const Values serial = run();
-    detail::parallel_threshold = 0;
-    for (const int threads : {1, 2, 3, 4}) {
-      omp_set_num_threads(threads);
+    // 0 stands for the OpenMP default count.
+    for (const int threads : {0, 1, 2, 3, 4}) {
+      plan.set_threading({.fork_threshold = 0, .threads = threads});
       EXPECT_TRUE(same_bits(run(), serial))
           << "N = " << c.n << ", lot " << c.lot << ", " << threads << " threads";
     }
   }
-  omp_set_num_threads(saved_threads);
-  detail::parallel_threshold = saved_threshold;
 }
 
 TEST(ParallelLoop, StaticContiguousSplit) {
@@ -262,12 +260,10 @@ TEST(ParallelLoop, StaticContiguousSplit) {
 }
 
 TEST(ParallelLoop, WorkerFlagsReachTheCallingThread) {
-  const int saved_threads = omp_get_max_threads();
-  omp_set_num_threads(2);
   std::feclearexcept(FE_ALL_EXCEPT);
   // The last iteration belongs to the second thread.
   volatile double huge = 1e308;
-  detail::run_parallel(2, detail::LoopBody([&](std::int64_t, std::int64_t end) {
+  detail::run_parallel(2, 2, detail::LoopBody([&](std::int64_t, std::int64_t end) {
                          if (end == 2 && omp_get_thread_num() == 1) {
                            huge = huge * 10.0;
                          }
@@ -275,9 +271,8 @@ TEST(ParallelLoop, WorkerFlagsReachTheCallingThread) {
   EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
   std::feclearexcept(FE_ALL_EXCEPT);
   // The worker cleared its own flags: a second loop raises nothing.
-  detail::run_parallel(2, detail::LoopBody([](std::int64_t, std::int64_t) {}));
+  detail::run_parallel(2, 2, detail::LoopBody([](std::int64_t, std::int64_t) {}));
   EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
-  omp_set_num_threads(saved_threads);
 }
 
 } // namespace
