@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "generator_test_support.h"
-#include "line_scanner.h"
+#include "input/line_scanner.h"
 
 namespace ssi::generator {
 namespace {
@@ -79,9 +79,9 @@ TEST_F(LineScannerTest, ConversionsReportMalformedWordsThroughTheFlag) {
     double value;
     int flag;
   };
-  for (const RealCase &c : {RealCase{"2.5E3", 2500.0, 0}, RealCase{"15", 15.0, 0},
-                            RealCase{"-0.5", -0.5, 0}, RealCase{"", 0.0, 0},
-                            RealCase{"abc", 0.0, 1}, RealCase{"1.E", 0.0, 1}}) {
+  for (const RealCase &c :
+       {RealCase{"2.5E3", 2500.0, 0}, RealCase{"15", 15.0, 0}, RealCase{"-0.5", -0.5, 0},
+        RealCase{"", 0.0, 0}, RealCase{"abc", 0.0, 1}, RealCase{"1.E", 0.0, 1}}) {
     int flag = -1;
     EXPECT_EQ(cvreal(Word(c.word).view(), flag), c.value) << c.word;
     EXPECT_EQ(flag, c.flag) << c.word;
@@ -90,12 +90,12 @@ TEST_F(LineScannerTest, ConversionsReportMalformedWordsThroughTheFlag) {
 
 TEST_F(LineScannerTest, StrictConversionEndsTheRunWithTheDiagnostic) {
   try {
-    strict_int(Word("1.5").view());
+    strict_int(Word("1.5").view(), unit);
     FAIL() << "no stop";
   } catch (const Stop &stop) {
     EXPECT_EQ(stop.status, exit_input_error);
   }
-  EXPECT_EQ(strict_real(Word("10.05").view()), 10.05);
+  EXPECT_EQ(strict_real(Word("10.05").view(), unit), 10.05);
 }
 
 TEST_F(LineScannerTest, RdgrpTakesAtMostTheMaximumAndLeavesTheRest) {

@@ -1,14 +1,16 @@
 // The reduced-model file and the generalised-load files on small fixtures.
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dataset/dataset_writers.h"
 #include "generator_test_support.h"
-#include "writers.h"
 
 namespace ssi::generator {
 namespace {
 
 using testing::file_text;
+using testing::fill_table;
 using testing::ScratchFolder;
 
 class ReducedModelTest : public ScratchFolder {};
@@ -30,17 +32,25 @@ std::string e18(int v) {
 // Matrices whose every value tells where it comes from: mass 1, stiffness 2,
 // damping 3 (static) and 4, 5, 6 (coupling); modal frequency 7, mass 8,
 // damping 9.
-struct Model {
-  std::size_t ns, nd;
-  std::vector<double> sm, sk, sc, cm, ck, cc, mf, mm, mc, mk;
-  Model(std::size_t ns, std::size_t nd)
-      : ns(ns), nd(nd), sm(ns * ns, 1), sk(ns * ns, 2), sc(ns * ns, 3), cm(ns * nd, 4),
-        ck(ns * nd, 5), cc(ns * nd, 6), mf(nd, 7), mm(nd, 8), mc(nd, 9), mk(nd, -1) {}
+struct ReducedModel {
+  std::unique_ptr<Model> model = std::make_unique<Model>();
+  ReducedModel(std::size_t ns, std::size_t nd) {
+    model->static_mode_count = static_cast<Int>(ns);
+    model->dynamic_mode_count = static_cast<Int>(nd);
+    fill_table(model->static_mass, std::vector<double>(ns * ns, 1));
+    fill_table(model->static_stiffness, std::vector<double>(ns * ns, 2));
+    fill_table(model->static_damping, std::vector<double>(ns * ns, 3));
+    fill_table(model->coupling_mass, std::vector<double>(ns * nd, 4));
+    fill_table(model->coupling_stiffness, std::vector<double>(ns * nd, 5));
+    fill_table(model->coupling_damping, std::vector<double>(ns * nd, 6));
+    fill_table(model->modal_frequency, std::vector<double>(nd, 7));
+    fill_table(model->modal_mass, std::vector<double>(nd, 8));
+    fill_table(model->modal_damping, std::vector<double>(nd, 9));
+    fill_table(model->modal_stiffness, std::vector<double>(nd, -1));
+  }
   std::string write(bool damping) const {
-    return written([&](int unit) {
-      wrcraig(sm, sk, cm, ck, mm, mk, mf, mc, sc, cc, static_cast<Int>(ns), static_cast<Int>(nd),
-              damping, unit);
-    });
+    model->damping_given = damping;
+    return written([&](int unit) { write_reduced_model(unit, *model); });
   }
 };
 
@@ -63,7 +73,7 @@ TEST_F(ReducedModelTest, ReducedModelFiles) {
   };
   for (const Case c : {Case{1, 1, false}, Case{2, 1, true}, Case{0, 2, false}, Case{0, 1, true},
                        Case{2, 0, true}, Case{6, 1, false}}) {
-    const Model model(c.ns, c.nd);
+    const ReducedModel model(c.ns, c.nd);
     std::string expected = "CRAIG  " + std::string(c.ns < 10 ? "    " : "   ") +
                            std::to_string(c.ns) + "    " + std::to_string(c.nd) +
                            (c.damping ? " AMORTISSEMENT \n" : "\n");
@@ -95,7 +105,14 @@ TEST_F(ReducedModelTest, GeneralisedLoadFileOfTwoItemsFromItemFour) {
     dynamic_loads[static_cast<std::size_t>(2 * (g - 1))] = -g;
     dynamic_loads[static_cast<std::size_t>(2 * (g - 1) + 1)] = -2.0 * g;
   }
-  EXPECT_EQ(written([&](int unit) { wrforc(dynamic_loads, static_loads, 1, 2, 4, 2, unit); }),
+  auto model = std::make_unique<Model>();
+  model->static_mode_count = 1;
+  model->dynamic_mode_count = 2;
+  fill_table(model->static_loads, static_loads);
+  fill_table(model->dynamic_loads, dynamic_loads);
+  Load load;
+  load.structure_items = {4, 2};
+  EXPECT_EQ(written([&](int unit) { write_generalised_loads(unit, *model, load); }),
             "FORC      2\n"
             "    1   0.400000E+02\n    2  -0.400000E+01\n    3  -0.800000E+01\nFIN MODE     4\n"
             "    1   0.500000E+02\n    2  -0.500000E+01\n    3  -0.100000E+02\nFIN MODE     5\n");

@@ -1,9 +1,10 @@
 // The hand-over file: the worked example byte for byte, the soil points of
 // later loads, and the values refused because their field cannot hold them.
+#include <memory>
 #include <string>
 
+#include "dataset/dataset_writers.h"
 #include "generator_test_support.h"
-#include "writers.h"
 
 namespace ssi::generator {
 namespace {
@@ -20,24 +21,25 @@ constexpr int handover_unit = 16;
 // modal unknowns with forces, 51 force frequencies, one seismic frequency
 // load of 40 frequencies with one soil point along z.
 struct HandOver {
-  Name generic_name{"DEMO"};
-  Int ns = 2, nd = 5, control = 0, modal_dofs = 7, force_frequencies = 51, load_count = 1;
-  PerLoad<Int> structure{}, soil{}, fluid{}, steps{}, freq_count{}, kind{};
-  PerLoad<bool> is_freq{};
-  PerItem<Vector3> direction{};
-  Line force_file{"forces.r"};
-  bool inclined = false, postprocessing = true;
+  std::unique_ptr<Model> model = std::make_unique<Model>();
+  Int modal_dofs = 7, force_frequencies = 51;
   HandOver() {
-    soil[1] = 1;
-    is_freq[1] = true;
-    freq_count[1] = 40;
-    direction[1] = {0.0, 0.0, 1.0};
+    model->generic_name = "DEMO";
+    model->static_mode_count = 2;
+    model->dynamic_mode_count = 5;
+    model->load_count = 1;
+    model->force_result_file = "forces.r";
+    model->load_postprocessing = true;
+    Load &load = model->loads[1];
+    load.soil_points.count = 1;
+    load.is_freq = true;
+    load.frequency.count = 40;
+    model->soil_points.items[1].direction = {0.0, 0.0, 1.0};
   }
+  Load &load(Int number) { return model->loads[number]; }
   std::string write() const {
     open_unit(handover_unit, "g.hovr", OpenFor::writing);
-    wrhand(handover_unit, generic_name.view(), ns, nd, structure, soil, fluid, steps, direction,
-           is_freq, freq_count, load_count, control, inclined, kind, modal_dofs, force_file.view(),
-           force_frequencies, postprocessing);
+    write_handover_file(handover_unit, *model, modal_dofs, force_frequencies);
     close_unit(handover_unit);
     return file_text("g.hovr");
   }
@@ -57,19 +59,19 @@ TEST_F(HandOverTest, WorkedExample) {
 
 TEST_F(HandOverTest, ALoadWithoutSoilPointsLeavesAnEmptyLineAndTheNextTakesTheFollowingPoints) {
   HandOver run;
-  run.load_count = 2;
-  run.force_file = "";
-  run.inclined = true;
-  run.soil[1] = 0;
-  run.structure[1] = 3;
-  run.kind[1] = -1;
-  run.is_freq[1] = false;
-  run.steps[1] = 99999; // alone on its line, a count may use all five columns
-  run.soil[2] = 2;
-  run.is_freq[2] = true;
-  run.freq_count[2] = 12;
-  run.direction[1] = {0.6, 0.0, 0.8};
-  run.direction[2] = {1.0, 0.0, 0.0};
+  run.model->load_count = 2;
+  run.model->force_result_file = "";
+  run.model->inclined_waves = true;
+  run.load(1).soil_points.count = 0;
+  run.load(1).structure_items.count = 3;
+  run.load(1).kind = LoadKind::structure_items_only;
+  run.load(1).is_freq = false;
+  run.load(1).time.step_count = 99999; // alone on its line, a count may use all five columns
+  run.load(2).soil_points.count = 2;
+  run.load(2).is_freq = true;
+  run.load(2).frequency.count = 12;
+  run.model->soil_points.items[1].direction = {0.6, 0.0, 0.8};
+  run.model->soil_points.items[2].direction = {1.0, 0.0, 0.0};
   const std::string text = run.write();
   EXPECT_EQ(text.substr(text.find('\n') + 1), "    2    5    0    7   51\n"
                                               "    2\n"
@@ -92,12 +94,12 @@ TEST_F(HandOverTest, ValuesBeyondTheirFiveColumnsAreRefusedBeforeAnyLine) {
   };
   const Case cases[] = {
       {[](HandOver &r) { r.force_frequencies = 100000; }, "100000"},
-      {[](HandOver &r) { r.nd = 123456; }, "123456"},
-      {[](HandOver &r) { r.kind[1] = -10000; }, "-10000"},
-      {[](HandOver &r) { r.freq_count[1] = 100000; }, "100000"},
+      {[](HandOver &r) { r.model->dynamic_mode_count = 123456; }, "123456"},
+      {[](HandOver &r) { r.load(1).kind = static_cast<LoadKind>(-10000); }, "-10000"},
+      {[](HandOver &r) { r.load(1).frequency.count = 100000; }, "100000"},
       {[](HandOver &r) {
-         r.is_freq[1] = false;
-         r.steps[1] = 250000;
+         r.load(1).is_freq = false;
+         r.load(1).time.step_count = 250000;
        },
        "250000"},
   };
@@ -118,7 +120,7 @@ TEST_F(HandOverTest, ValuesBeyondTheirFiveColumnsAreRefusedBeforeAnyLine) {
     EXPECT_EQ(file_text("g.hovr"), "");
   }
   HandOver edge;
-  edge.kind[1] = -9999;
+  edge.load(1).kind = static_cast<LoadKind>(-9999);
   EXPECT_NE(edge.write().find("\n    0    1    0-9999\n"), std::string::npos);
 }
 

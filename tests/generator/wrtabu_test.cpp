@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dataset/dataset_writers.h"
 #include "fft.h"
 #include "generator_test_support.h"
-#include "writers.h"
 
 namespace ssi::generator {
 namespace {
@@ -26,19 +26,20 @@ class SpectrumTest : public ScratchFolder {};
 constexpr int signal_unit = 15;
 const std::string template_name = "s.00.sign";
 
-// One family's tables with item signals given as pairs.
+// One family with item signals given as pairs.
 struct Family {
-  std::array<Int, nchrmx + 1> types{};
-  std::array<Int, nchrmx + 1> samples{};
-  std::vector<double> signals = std::vector<double>(2 * nbtimx * nchrmx, 0.0);
-  void set(std::size_t item, Int type, const std::vector<double> &pairs) {
-    types[item] = type;
-    samples[item] = static_cast<Int>(pairs.size() / 2);
-    std::copy(pairs.begin(), pairs.end(), signals.begin() + 2 * nbtimx * (item - 1));
+  ItemFamily items;
+  Family() { items.signals.ensure(ItemFamily::signal_stride * nchrmx); }
+  void set(Int item, SignalType type, const std::vector<double> &pairs) {
+    items.items[item].type = type;
+    items.items[item].sample_count = static_cast<Int>(pairs.size() / 2);
+    std::copy(pairs.begin(), pairs.end(), items.signal_to_fill(item, pairs.size()).begin());
   }
 };
 
-struct Load {
+// A load's axes: given in time (steps of dt), in frequency (nf
+// frequencies of df), or neither.
+struct Axes {
   bool is_time = false;
   bool is_freq = false;
   Int steps = 0;
@@ -47,10 +48,20 @@ struct Load {
   double df = 0.0;
 };
 
-void call(Load &load, Int first, Int count, const Family &family, Int &counter) {
-  wrtabu(signal_unit, 0.0, static_cast<double>(load.steps) * load.dt, load.steps, load.dt,
-         load.is_time, 0.0, 0.0, load.nf, load.df, load.is_freq, first, count, family.types,
-         template_name, family.signals, family.samples, nbtimx, counter);
+// Writes the spectra of items first to first + count - 1; the axes and the
+// counter take the values the writer returns.
+void call(Axes &axes, Int first, Int count, const Family &family, Int &counter) {
+  Load load;
+  load.is_time = axes.is_time;
+  load.time = {0.0, static_cast<double>(axes.steps) * axes.dt, axes.dt, axes.steps};
+  load.is_freq = axes.is_freq;
+  load.frequency.count = axes.nf;
+  load.frequency.step = axes.df;
+  const SpectraWritten written = write_signal_spectra(signal_unit, load, ItemRange{first, count},
+                                                      family.items, template_name, counter);
+  axes.nf = written.frequency_count;
+  axes.df = written.frequency_step;
+  counter = written.file_counter;
 }
 
 // The three numbers of each data line of a spectrum file.
@@ -91,7 +102,7 @@ TEST_F(SpectrumTest, ResamplingInterpolatesAndGivesZerosOutside) {
   };
   for (const Case &c : cases) {
     std::vector<std::complex<double>> out(static_cast<std::size_t>(c.points), {9.0, 9.0});
-    rsampl(c.pairs, static_cast<Int>(c.pairs.size() / 2), out, c.points, c.step);
+    resample_signal(c.pairs, static_cast<Int>(c.pairs.size() / 2), out, c.points, c.step);
     for (std::size_t k = 0; k < out.size(); ++k) {
       EXPECT_EQ(out[k], std::complex<double>(c.expected[k], 0.0)) << "point " << k;
     }
@@ -101,8 +112,8 @@ TEST_F(SpectrumTest, ResamplingInterpolatesAndGivesZerosOutside) {
 TEST_F(SpectrumTest, TimeLoadOfAThousandStepsIsTheTransformOfTheResampledSignal) {
   Family family;
   // A ramp up to 2 s, then nothing: the table ends before the grid does.
-  family.set(1, 3, {0.0, 0.0, 1.0, 1.0, 2.0, -0.5});
-  Load load{true, false, 1000, 0.01, 0, 0.0};
+  family.set(1, SignalType::acceleration, {0.0, 0.0, 1.0, 1.0, 2.0, -0.5});
+  Axes load{true, false, 1000, 0.01, 0, 0.0};
   Int counter = 0;
   call(load, 1, 1, family, counter);
   EXPECT_EQ(load.nf, 501);
@@ -140,9 +151,9 @@ TEST_F(SpectrumTest, TimeLoadOfAThousandStepsIsTheTransformOfTheResampledSignal)
 
 TEST_F(SpectrumTest, FrequencyLoadWritesRealValuesAndNoFactorReport) {
   Family family;
-  family.set(2, 2, {0.0, 1.0, 1.0, 3.0});
-  family.set(3, 0, {0.0, 1.0}); // no TYPE: no word
-  Load load{false, true, 0, 0.0, 3, 0.5};
+  family.set(2, SignalType::velocity, {0.0, 1.0, 1.0, 3.0});
+  family.set(3, SignalType::none, {0.0, 1.0}); // no TYPE: no word
+  Axes load{false, true, 0, 0.0, 3, 0.5};
   Int counter = 7;
   call(load, 2, 2, family, counter);
   EXPECT_EQ(counter, 9);
@@ -154,7 +165,7 @@ TEST_F(SpectrumTest, FrequencyLoadWritesRealValuesAndNoFactorReport) {
   EXPECT_FALSE(fs::exists("fort.7"));
 
   // A load with neither definition writes zeros, whatever its signal.
-  Load undefined{false, false, 0, 0.0, 2, 1.0};
+  Axes undefined{false, false, 0, 0.0, 2, 1.0};
   call(undefined, 2, 1, family, counter);
   EXPECT_EQ(file_text("s.10.sign"), "TABU     2 VITE MULT\n"
                                     "   0.000000E+00   0.000000E+00   0.000000E+00\n"
@@ -164,8 +175,8 @@ TEST_F(SpectrumTest, FrequencyLoadWritesRealValuesAndNoFactorReport) {
 TEST_F(SpectrumTest, FilesAreNumberedInCallOrderAcrossLoadsAndFamilies) {
   // Two loads with 1, 2, 0 and 0, 1, 1 items in the three families.
   Family soil, structure, fluid;
-  Load first{false, true, 0, 0.0, 1, 1.0};
-  Load second{true, false, 4, 0.25, 0, 0.0};
+  Axes first{false, true, 0, 0.0, 1, 1.0};
+  Axes second{true, false, 4, 0.25, 0, 0.0};
   Int counter = 0;
   call(first, 1, 1, soil, counter);
   call(first, 1, 2, structure, counter);
@@ -183,7 +194,7 @@ TEST_F(SpectrumTest, FilesAreNumberedInCallOrderAcrossLoadsAndFamilies) {
 
 TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
   struct Case {
-    Load load;
+    Axes load;
     Int counter;
     Int count;
     std::string message; // empty: the transform's own stop
@@ -205,7 +216,7 @@ TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
   };
   Family family;
   for (const Case &c : cases) {
-    Load load = c.load;
+    Axes load = c.load;
     Int counter = c.counter;
     ::testing::internal::CaptureStderr();
     int status = -1;
@@ -226,7 +237,7 @@ TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
     EXPECT_FALSE(fs::exists("s.99.sign"));
   }
   // The highest number still fits.
-  Load load{false, true, 0, 0.0, 1, 0.1};
+  Axes load{false, true, 0, 0.0, 1, 0.1};
   Int counter = 98;
   call(load, 1, 1, family, counter);
   EXPECT_TRUE(fs::exists("s.99.sign"));

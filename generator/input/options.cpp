@@ -2,8 +2,8 @@
 // word gives 0 and no message.
 #include "cnstop.h"
 #include "free_format.h"
-#include "keyword_handlers.h"
-#include "keyword_loop.h"
+#include "input/keyword_files.h"
+#include "input/keyword_handlers.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -20,8 +20,6 @@ double tolerant_real(KeywordReader &reader) {
   int error_flag = 0;
   return cvreal(next_word(reader).view(), error_flag);
 }
-
-std::size_t size_of(Int n) { return static_cast<std::size_t>(std::max<Int>(n, 0)); }
 
 // IMPE and FORC: the word that starts at the first non-blank character of
 // the rest of the line.
@@ -40,49 +38,49 @@ void read_file_name(KeywordReader &reader, Line &name, std::string_view missing,
 } // namespace
 
 bool read_option(KeywordReader &reader, std::string_view keyword) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   if (keyword == "FREQ") {
-    state.freq_min = tolerant_real(reader);
-    state.freq_max = tolerant_real(reader);
-    state.freq_step = tolerant_real(reader);
+    model.freq_min = tolerant_real(reader);
+    model.freq_max = tolerant_real(reader);
+    model.freq_step = tolerant_real(reader);
   } else if (keyword == "LFRE") {
-    state.freq_list_count = tolerant_int(reader);
-    if (state.freq_list_count > frequency_capacity) {
+    model.freq_list_count = tolerant_int(reader);
+    if (model.freq_list_count > frequency_capacity) {
       cnstop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE");
     }
-    read_list(UnitAt(input_unit), state.freq_list.slice(0, size_of(state.freq_list_count)));
+    read_list(UnitAt(input_unit), model.freq_list.slice(0, size_of(model.freq_list_count)));
   } else if (keyword == "SURF") {
-    state.surface_flag = true;
+    model.surface_flag = true;
   } else if (keyword == "Z0  ") {
-    state.z0 = tolerant_real(reader);
+    model.z0 = tolerant_real(reader);
   } else if (keyword == "REPM") {
-    state.command_file_wanted = false;
+    model.command_file_wanted = false;
   } else if (keyword == "FICP") {
-    state.signal_request = reader.line.view();
+    model.signal_request = reader.line.view();
     blank_line(reader);
   } else if (keyword == "RFIC") {
-    state.rfic = tolerant_real(reader);
+    model.rfic = tolerant_real(reader);
   } else if (keyword == "CONT") {
-    state.control_point_count = tolerant_int(reader);
-    if (state.control_point_count > control_point_capacity) {
+    model.control_point_count = tolerant_int(reader);
+    if (model.control_point_count > control_point_capacity) {
       cnstop("taille memoire insuffisante : plus de 5000 points de controle dans CONT");
     }
     read_list(UnitAt(input_unit),
-              state.control_points.slice(0, 3 * size_of(state.control_point_count)));
+              model.control_points.slice(0, 3 * size_of(model.control_point_count)));
   } else if (keyword == "IMPE") {
-    read_file_name(reader, state.impedance_result_file, "nom de fichier impédance absent",
+    read_file_name(reader, model.impedance_result_file, "nom de fichier impédance absent",
                    "ficimp ");
   } else if (keyword == "FORC") {
-    read_file_name(reader, state.force_result_file, "nom de fichier force absent", "ficfor ");
+    read_file_name(reader, model.force_result_file, "nom de fichier force absent", "ficfor ");
   } else if (keyword == "BINA") {
-    state.binary_flag = true;
+    model.binary_flag = true;
   } else if (keyword == "ALLU") {
     static const Layout fluid_label{"('FLUI ',F13.5,' BEM')"};
     const double x = tolerant_real(reader);
     const double r = 1.0 - x;
-    state.allu_coefficient = (1.0 - r) / (r + 1.0);
-    if (state.subdomain_variant == 1) {
-      write_to(state.group_label[3].span(), fluid_label, state.allu_coefficient);
+    model.allu_coefficient = (1.0 - r) / (r + 1.0);
+    if (model.subdomain_variant == 1) {
+      write_to(model.group_labels[3].span(), fluid_label, model.allu_coefficient);
     }
   } else {
     return false;

@@ -1,4 +1,4 @@
-#include "keyword_loop.h"
+#include "input/keyword_files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 
 #include "cnstop.h"
 #include "free_format.h"
-#include "keyword_handlers.h"
+#include "input/keyword_handlers.h"
 #include "record_io.h"
 #include "stop.h"
 #include "units.h"
@@ -24,36 +24,32 @@ constexpr Int group_number_limit = std::numeric_limits<Int>::max() - group_capac
 
 bool holds_gr(const ElementWord &word) { return word.view().find("GR") != std::string_view::npos; }
 
-// A group list of a sub-domain: the first `values.size()` entries.
-void set_groups(GeneratorState &state, Int subdomain, std::initializer_list<Int> values) {
-  auto &list = state.subdomain_groups[static_cast<std::size_t>(subdomain)];
-  Int count = 0;
+// A group list of a sub-domain: the given entries.
+void set_groups(Model &model, Int subdomain, std::initializer_list<Int> values) {
+  GroupList &list = model.subdomains[subdomain].groups;
+  list.count = 0;
   for (const Int value : values) {
-    list[static_cast<std::size_t>(count++)] = value;
+    list.entries[size_of(list.count++)] = value;
   }
-  state.subdomain_group_count[static_cast<std::size_t>(subdomain)] = count;
 }
 
-void append_group(GeneratorState &state, Int subdomain, Int value) {
-  Int &count = state.subdomain_group_count[static_cast<std::size_t>(subdomain)];
-  if (count >= group_capacity) {
+void append_group(Model &model, Int subdomain, Int value) {
+  GroupList &list = model.subdomains[subdomain].groups;
+  if (list.count >= group_capacity) {
     cnstop("liste de groupes d un sous-domaine de plus de 20 numeros");
   }
-  state.subdomain_groups[static_cast<std::size_t>(subdomain)][static_cast<std::size_t>(count++)] =
-      value;
+  list.entries[size_of(list.count++)] = value;
 }
 
 // The list -1, then the numbers from `second` on, `count` entries in all.
-void set_soil_groups(GeneratorState &state, Int subdomain, Int second, Int count) {
-  state.subdomain_group_count[static_cast<std::size_t>(subdomain)] = 0;
+void set_soil_groups(Model &model, Int subdomain, Int second, Int count) {
+  model.subdomains[subdomain].groups.count = 0;
   for (Int entry = 0; entry < count; ++entry) {
-    append_group(state, subdomain, entry == 0 ? -1 : second + entry - 1);
+    append_group(model, subdomain, entry == 0 ? -1 : second + entry - 1);
   }
 }
 
-void set_label(GeneratorState &state, Int group, std::string_view text) {
-  state.group_label[static_cast<std::size_t>(group)] = text;
-}
+void set_label(Model &model, Int group, std::string_view text) { model.group_labels[group] = text; }
 
 Int checked_subdomain(Int index) {
   if (index < 0 || index > subdomain_last) {
@@ -101,7 +97,7 @@ void rdelem(Int n, int unit, std::span<Int> nodes, std::span<Int> groups, Int &g
     Int g = 1;
     if (holds_gr(word)) {
       nxword(word.span(), line.span());
-      g = strict_int(word.view());
+      g = strict_int(word.view(), input_unit);
     }
     // Its magnitude, offset by the groups of the earlier blocks, must stay
     // an integer.
@@ -153,160 +149,161 @@ void rdelem(Int n, int unit, std::span<Int> nodes, std::span<Int> groups, Int &g
 
 void read_title(KeywordReader &reader) {
   static const Layout whole_line{"(a)"};
-  read(input_unit, whole_line, reader.state.title.span());
+  read(input_unit, whole_line, reader.model.title.span());
 }
 
 void read_nodes(KeywordReader &reader) {
-  GeneratorState &state = reader.state;
-  const Int n = strict_int(next_word(reader).view());
-  state.node_count = n;
+  Model &model = reader.model;
+  const Int n = strict_int(next_word(reader).view(), input_unit);
+  model.node_count = n;
   if (n > nodmx) {
     message_stop("taille memoire insuffisante , nodmx");
   }
   const auto values = static_cast<std::size_t>(3 * std::max<Int>(n, 0));
-  rdcoor(n, input_unit, state.node_coords.slice(0, values));
-  state.mesh_present = true;
+  rdcoor(n, input_unit, model.node_coords.slice(0, values));
+  model.mesh_present = true;
 }
 
 void read_element_block(KeywordReader &reader, bool control_points) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   if (control_points) {
-    state.control_points_present = true;
+    model.control_points_present = true;
   }
-  const Int n = strict_int(next_word(reader).view());
-  state.control_element_count = control_points ? n : 0;
+  const Int n = strict_int(next_word(reader).view(), input_unit);
+  model.control_element_count = control_points ? n : 0;
   if (n > nelmx) {
     message_stop("taille memoire insuffisante , nelmx");
   }
   if (n < 0) {
     cnstop("nombre d elements negatif dans un bloc ELEM ou POIN");
   }
-  if (state.element_count + n > nelmx) {
+  if (model.element_count + n > nelmx) {
     cnstop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs");
   }
-  const auto first = static_cast<std::size_t>(state.element_count);
+  const auto first = static_cast<std::size_t>(model.element_count);
   const auto count = static_cast<std::size_t>(n);
   Int group_count = 0;
   Int elem6 = 0;
   Int elem8 = 0;
-  std::span<Int> nodes = state.element_nodes.slice(first * node_slots, count * node_slots);
-  std::span<Int> groups = state.element_group.slice(first, count);
+  std::span<Int> nodes = model.element_nodes.slice(first * node_slots, count * node_slots);
+  std::span<Int> groups = model.element_group.slice(first, count);
   rdelem(n, input_unit, nodes, groups, group_count, elem6, elem8);
-  if (state.element_group_count + group_count > group_capacity) {
+  if (model.element_group_count + group_count > group_capacity) {
     cnstop("taille memoire insuffisante : plus de 20 groupes d elements");
   }
   for (Int &group : groups) {
-    group += state.element_group_count;
+    group += model.element_group_count;
   }
-  state.element_group_count += group_count;
-  state.element_count += n;
-  state.elem6_count += elem6;
-  state.elem8_count += elem8;
-  state.mesh_present = true;
-  apply_iss(state);
+  model.element_group_count += group_count;
+  model.element_count += n;
+  model.elem6_count += elem6;
+  model.elem8_count += elem8;
+  model.mesh_present = true;
+  apply_iss(model);
 }
 
-void apply_iss(GeneratorState &state) {
-  const Int s = state.structure_subdomain;
-  const Int g = state.element_group_count;
-  state.subdomain_variant = 0;
-  state.subdomain_count = s + 1;
-  state.subdomain_line[static_cast<std::size_t>(s)] = "KCM";
+void apply_iss(Model &model) {
+  const Int s = model.structure_subdomain;
+  const Int g = model.element_group_count;
+  model.subdomain_variant = 0;
+  model.subdomain_count = s + 1;
+  model.subdomains[s].description = "KCM";
   if (s > 0) {
-    set_groups(state, s, {1, g + 1});
+    set_groups(model, s, {1, g + 1});
   } else {
-    set_groups(state, s, {1});
+    set_groups(model, s, {1});
   }
-  state.subdomain_line[static_cast<std::size_t>(s + 1)] = "STRAtifie";
-  set_soil_groups(state, s + 1, 2, g);
-  set_label(state, 1, "DEPL");
+  model.subdomains[s + 1].description = "STRAtifie";
+  set_soil_groups(model, s + 1, 2, g);
+  set_label(model, 1, "DEPL");
   for (Int group = 2; group <= g; ++group) {
-    set_label(state, group, "LIBRE");
+    set_label(model, group, "LIBRE");
   }
 }
 
-void apply_issf(GeneratorState &state) {
-  const Int s = state.structure_subdomain;
-  const Int g = state.element_group_count;
-  state.subdomain_variant = 1;
-  state.subdomain_count = s + 2;
-  state.subdomain_line[static_cast<std::size_t>(s)] = "KCM";
+void apply_issf(Model &model) {
+  const Int s = model.structure_subdomain;
+  const Int g = model.element_group_count;
+  model.subdomain_variant = 1;
+  model.subdomain_count = s + 2;
+  model.subdomains[s].description = "KCM";
   if (s > 0) {
-    set_groups(state, s, {1, 2, g + 1});
+    set_groups(model, s, {1, 2, g + 1});
   } else {
-    set_groups(state, s, {1, 2});
+    set_groups(model, s, {1, 2});
   }
-  state.subdomain_line[static_cast<std::size_t>(s + 1)] = "STRAtifie";
-  set_soil_groups(state, s + 1, 3, std::max<Int>(g - 1, 0));
-  state.subdomain_line[static_cast<std::size_t>(s + 2)] = "DFLUI RO 1000 CELER 1500 SURF 0.";
-  set_groups(state, s + 2, {-2, -3});
-  set_label(state, 1, "DEPL");
-  set_label(state, 2, "DEPL");
-  set_label(state, 3, "DEPN BEM");
+  model.subdomains[s + 1].description = "STRAtifie";
+  set_soil_groups(model, s + 1, 3, std::max<Int>(g - 1, 0));
+  model.subdomains[s + 2].description = "DFLUI RO 1000 CELER 1500 SURF 0.";
+  set_groups(model, s + 2, {-2, -3});
+  set_label(model, 1, "DEPL");
+  set_label(model, 2, "DEPL");
+  set_label(model, 3, "DEPN BEM");
   for (Int group = 4; group <= g; ++group) {
-    set_label(state, group, "LIBRE");
+    set_label(model, group, "LIBRE");
   }
-  write_list(unit_stdout, state.subdomain_group_count[static_cast<std::size_t>(s)]);
+  write_list(unit_stdout, model.subdomains[s].groups.count);
 }
 
 void read_ndom(KeywordReader &reader) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   int error_flag = 0;
   const Int n = checked_subdomain(cvint(next_word(reader).view(), error_flag));
-  const Int s = state.structure_subdomain;
-  const Int g = state.element_group_count;
-  state.subdomain_variant = 2;
-  state.subdomain_count = n;
-  state.subdomain_line[static_cast<std::size_t>(s)] = "KCM";
+  const Int s = model.structure_subdomain;
+  const Int g = model.element_group_count;
+  model.subdomain_variant = 2;
+  model.subdomain_count = n;
+  model.subdomains[s].description = "KCM";
   if (s > 0) {
-    set_groups(state, s, {1, 2, g + 1});
+    set_groups(model, s, {1, 2, g + 1});
   } else {
-    set_groups(state, s, {1, 2});
+    set_groups(model, s, {1, 2});
   }
-  state.subdomain_line[static_cast<std::size_t>(s + 1)] = "STRAtifie";
-  set_soil_groups(state, s + 1, 2, g);
+  model.subdomains[s + 1].description = "STRAtifie";
+  set_soil_groups(model, s + 1, 2, g);
   for (Int subdomain = s + 2; subdomain <= n; ++subdomain) {
-    state.subdomain_line[static_cast<std::size_t>(subdomain)] = "VIDE";
-    state.subdomain_group_count[static_cast<std::size_t>(subdomain)] = 0;
+    model.subdomains[subdomain].description = "VIDE";
+    model.subdomains[subdomain].groups.count = 0;
   }
-  set_label(state, 1, "DEPL");
+  set_label(model, 1, "DEPL");
   for (Int group = 2; group <= g; ++group) {
-    set_label(state, group, "LIBRE");
+    set_label(model, group, "LIBRE");
   }
 }
 
 void read_grpa(KeywordReader &reader) {
-  GeneratorState &state = reader.state;
-  rdgrp(reader.line.span(), state.subdomain_group_count[0], state.subdomain_groups[0],
-        state.element_group_count);
-  const Int s = state.structure_subdomain;
+  Model &model = reader.model;
+  GroupList &list = model.subdomains[0].groups;
+  rdgrp(reader.line.span(), list.count, list.entries, model.element_group_count);
+  const Int s = model.structure_subdomain;
   if (s > 0) {
-    append_group(state, s, state.element_group_count + 1);
+    append_group(model, s, model.element_group_count + 1);
   }
 }
 
 void read_doma(KeywordReader &reader) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   int error_flag = 0;
-  const auto k = static_cast<std::size_t>(checked_subdomain(cvint(next_word(reader).view(), error_flag)));
+  Subdomain &subdomain =
+      model.subdomains[checked_subdomain(cvint(next_word(reader).view(), error_flag))];
   if (reader.line.view().find("GROU") != std::string_view::npos) {
     next_word(reader);
-    rdgrp(reader.line.span(), state.subdomain_group_count[k], state.subdomain_groups[k],
-          state.element_group_count);
+    rdgrp(reader.line.span(), subdomain.groups.count, subdomain.groups.entries,
+          model.element_group_count);
     return;
   }
-  state.subdomain_line[k] = reader.line.view();
+  subdomain.description = reader.line.view();
   blank_line(reader);
 }
 
 void read_grou(KeywordReader &reader) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   int error_flag = 0;
   const Int j = cvint(next_word(reader).view(), error_flag);
   if (j < 1 || j > group_capacity) {
     cnstop("numero de groupe hors de 1 a 20 apres GROU");
   }
-  state.group_label[static_cast<std::size_t>(j)] = reader.line.view();
+  model.group_labels[j] = reader.line.view();
   blank_line(reader);
 }
 
@@ -321,7 +318,7 @@ namespace {
 
 // Dispatches one keyword; returns false when the loop is to end.
 bool dispatch(KeywordReader &reader, std::string_view keyword) {
-  GeneratorState &state = reader.state;
+  Model &model = reader.model;
   if (keyword == "TITR") {
     read_title(reader);
   } else if (keyword == "NOEU") {
@@ -329,15 +326,15 @@ bool dispatch(KeywordReader &reader, std::string_view keyword) {
   } else if (keyword == "ELEM" || keyword == "POIN") {
     read_element_block(reader, keyword == "POIN");
   } else if (keyword == "ISS ") {
-    apply_iss(state);
+    apply_iss(model);
   } else if (keyword == "ISSF") {
-    apply_issf(state);
+    apply_issf(model);
   } else if (keyword == "NDOM") {
     read_ndom(reader);
   } else if (keyword == "GRPA") {
     read_grpa(reader);
   } else if (keyword == "CHMI") {
-    state.field_synthesis = true;
+    model.field_synthesis = true;
   } else if (keyword == "DOMA") {
     read_doma(reader);
   } else if (keyword == "GROU") {
@@ -372,7 +369,7 @@ bool dispatch(KeywordReader &reader, std::string_view keyword) {
       return false;
     }
     reader.options_phase = true;
-    open_unit(input_unit, state.options_file.view(), OpenFor::reading);
+    open_unit(input_unit, model.options_file.view(), OpenFor::reading);
   } else if (!read_option(reader, keyword)) {
     unknown_keyword(reader);
   }
@@ -382,8 +379,8 @@ bool dispatch(KeywordReader &reader, std::string_view keyword) {
 } // namespace
 } // namespace detail
 
-void read_keyword_files(GeneratorState &state) {
-  detail::KeywordReader reader{state, {}, {}, false};
+void read_keyword_files(Model &model) {
+  detail::KeywordReader reader{model, {}, {}, false};
   int end_flag = 0;
   rdline(input_unit, reader.line.span(), end_flag);
   for (;;) {

@@ -2,15 +2,15 @@
 // writes the forces that the item's incident field induces on the modal
 // unknowns, read back by the post-processor from the ".frc" files.
 #include "cnstop.h"
-#include "command_blocks.h"
+#include "commands/command_blocks.h"
 #include "free_format.h"
-#include "truncation.h"
+#include "model/truncation.h"
 #include "units.h"
 
 namespace ssi::generator {
 
-void wrfrc(int unit, const SolverCommandInput &input, Int load, Int result_domain,
-           Int modal_dof_count, Int &structure_base, Int &fluid_base) {
+void wrfrc(int unit, const Model &input, Int load, Int result_domain, Int modal_dof_count,
+           Int &structure_base, Int &fluid_base) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC',/, 'DOMAINE ',i2,/, 'POST',/, "
                                    "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
   static const Layout filtered_force{"('*',/, 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, "
@@ -21,7 +21,7 @@ void wrfrc(int unit, const SolverCommandInput &input, Int load, Int result_domai
   static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"};
   write_list(unit_stdout, "wrfrc");
 
-  const auto k = static_cast<std::size_t>(load);
+  const Int k = load;
   const double step = input.freq_step;
   if (!(step > 0.0)) {
     cnstop("plage de frequence non valide pour force et ondes inclinees");
@@ -38,10 +38,10 @@ void wrfrc(int unit, const SolverCommandInput &input, Int load, Int result_domai
     ++item_counter;
     const std::string force_file = numbered_name(input, item_counter, ".frc");
     const std::string filter_file = numbered_name(input, load, ".fltf");
-    const Int kind = input.load_kind[k];
+    const LoadKind kind = input.loads[k].kind;
     // A seismic load's three incident fields give nine filtered components,
     // written once for the load, under its first item's force file.
-    if (kind == 0 && seismic_blocks_pending) {
+    if (kind == LoadKind::seismic && seismic_blocks_pending) {
       for (const FilterComponent &component : filter_components) {
         write(unit, filtered_force, filter_file + std::string(component.suffix),
               force_file + std::string(component.suffix), modal_dof_count,
@@ -51,14 +51,14 @@ void wrfrc(int unit, const SolverCommandInput &input, Int load, Int result_domai
       base_increment = 3;
       continue;
     }
-    if (kind == 1) {
+    if (kind == LoadKind::soil_sources) {
       write(unit, force, force_file, modal_dof_count, structure_base + 1);
       ++structure_base;
-    } else if (kind == 2) {
+    } else if (kind == LoadKind::fluid_sources) {
       write(unit, force, force_file, modal_dof_count, fluid_base + 1);
       ++fluid_base;
-    } else if (input.load_structure_count[k] > 0) {
-      write(unit, force, force_file, modal_dof_count, input.load_first_structure[k] + i - 1);
+    } else if (input.loads[k].structure_items.count > 0) {
+      write(unit, force, force_file, modal_dof_count, input.loads[k].structure_items.first + i - 1);
     }
   }
   structure_base += base_increment;

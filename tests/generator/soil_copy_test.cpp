@@ -1,6 +1,6 @@
 // The copy of the layered-soil file: replaced and dropped lines, 80-column
 // records, and the refusal of an incomplete file.
-#include "command_blocks.h"
+#include "commands/command_blocks.h"
 #include "generator_test_support.h"
 
 namespace ssi::generator {
@@ -30,7 +30,7 @@ CopyResult copy_soil(const std::string &soil) {
   try {
     open_unit(19, "sol", OpenFor::reading);
     open_unit(39, "sol_inc", OpenFor::writing);
-    cpsol(19, 39);
+    copy_soil_file(19, 39);
   } catch (const Stop &stop) {
     result.status = stop.status;
   }

@@ -2,7 +2,7 @@
 // item's signal and writes the displacements, velocities and accelerations
 // of the modal unknowns and, with control points, of the fields there.
 #include "check.h"
-#include "command_blocks.h"
+#include "commands/command_blocks.h"
 
 namespace ssi::generator {
 
@@ -20,8 +20,8 @@ ResultNames result_names(const std::string &name, std::string_view suffix = {}) 
 
 } // namespace
 
-void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
-           Int &structure_base, Int &fluid_base) {
+void wrmvf(int unit, const Model &input, Int load, Int modal_count, Int &structure_base,
+           Int &fluid_base) {
   static const Layout time_signal{"('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, "
                                   "'TIME NT= ',I5,' TMAX= ',F12.5)"};
   static const Layout frequency_signal{"('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, "
@@ -72,13 +72,13 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
   static const Layout time_end{"('FINT',/,'FINP',/,'*')"};
   static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"};
 
-  const auto k = static_cast<std::size_t>(load);
-  const Int kind = input.load_kind[k];
-  const bool in_time = input.load_is_time[k];
-  const bool filtered = kind == 0 && input.inclined_waves;
+  const Int k = load;
+  const LoadKind kind = input.loads[k].kind;
+  const bool in_time = input.loads[k].is_time;
+  const bool filtered = kind == LoadKind::seismic && input.inclined_waves;
   const Int first_point = input.control_point_count + 1;
   const Int last_point = input.control_point_count + input.control_element_count;
-  const Int structure_total = input.structure_load_total;
+  const Int structure_total = input.structure_items.total;
   const std::string filter_name = numbered_name(input, load, "");
   // The signal files keep the storage directory: their number stands 7 and
   // 6 places before the first blank of the template, and the whole 80
@@ -97,16 +97,18 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
     const std::string point_file = numbered_name(input, item_counter, ".csol");
 
     if (in_time) {
-      write(unit, time_signal, signal_file, input.load_step_count[k], input.load_duration[k]);
+      write(unit, time_signal, signal_file, input.loads[k].time.step_count,
+            input.loads[k].time.duration);
     } else {
-      write(unit, frequency_signal, signal_file, input.load_freq_count[k], input.load_freq_max[k]);
+      write(unit, frequency_signal, signal_file, input.loads[k].frequency.count,
+            input.loads[k].frequency.maximum);
     }
 
     // The field of the item's single-field results, the same for the
     // modal and the point results.
     bool single_field = false;
     Int field = 0;
-    if (kind == 0 && !filtered) {
+    if (kind == LoadKind::seismic && !filtered) {
       const ResultNames files = result_names(modal_file);
       write(unit, modal_range, files.d, modal_count, structure_total + 1, structure_total + 3,
             files.v, modal_count, structure_total + 1, structure_total + 3, files.a, modal_count,
@@ -120,17 +122,17 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
               modal_count, component_field);
       }
       base_increment = 3;
-    } else if (kind == 1) {
+    } else if (kind == LoadKind::soil_sources) {
       single_field = true;
       field = structure_base + i;
       base_increment += 1;
-    } else if (kind == 2) {
+    } else if (kind == LoadKind::fluid_sources) {
       single_field = true;
       field = fluid_base + 1;
       ++fluid_base;
-    } else if (input.load_structure_count[k] > 0) {
+    } else if (input.loads[k].structure_items.count > 0) {
       single_field = true;
-      field = input.load_first_structure[k] + i - 1;
+      field = input.loads[k].structure_items.first + i - 1;
     }
     if (single_field) {
       const ResultNames files = result_names(modal_file);
@@ -143,11 +145,12 @@ void wrmvf(int unit, const SolverCommandInput &input, Int load, Int modal_count,
       continue;
     }
     if (in_time) {
-      write(unit, time_points, input.load_step_count[k], input.load_duration[k]);
+      write(unit, time_points, input.loads[k].time.step_count, input.loads[k].time.duration);
     } else {
-      write(unit, frequency_points, input.load_freq_count[k], input.load_freq_max[k]);
+      write(unit, frequency_points, input.loads[k].frequency.count,
+            input.loads[k].frequency.maximum);
     }
-    if (kind == 0 && !filtered) {
+    if (kind == LoadKind::seismic && !filtered) {
       const ResultNames files = result_names(point_file);
       write(unit, points_range, files.d, structure_total + 1, structure_total + 3, first_point,
             last_point, files.v, structure_total + 1, structure_total + 3, first_point, last_point,

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "command_blocks.h"
-#include "command_writer.h"
+#include "commands/command_blocks.h"
+#include "commands/command_file.h"
 #include "generator_test_support.h"
 
 namespace ssi::generator {
@@ -134,10 +134,10 @@ TEST_F(CommandFileTest, RefusedRuns) {
   }
 }
 
-// wrcmd on a state read from keyword texts, with its command file and its
+// The command-file writer on a model read from keyword texts, with its command file and its
 // standard output.
 struct CommandRun {
-  std::unique_ptr<GeneratorState> state;
+  std::unique_ptr<Model> model;
   std::string command;
   std::string out;
   Int modal_dof_count = -1;
@@ -146,23 +146,23 @@ struct CommandRun {
 CommandRun run_wrcmd(const std::string &exchange, const std::string &options) {
   auto read = read_texts(exchange, options);
   EXPECT_EQ(read.status, -1) << read.out;
-  GeneratorState &state = *read.state;
-  state.generic_name = "g";
-  state.soil_file = "sol.txt";
-  state.signal_template = "d/g.00.sign";
-  state.load_file_template = "d/g.00.cext";
-  state.load_postprocessing = state.load_functions_given;
-  state.field_synthesis = state.field_synthesis || state.control_points_present;
+  Model &model = *read.model;
+  model.generic_name = "g";
+  model.soil_file = "sol.txt";
+  model.signal_template = "d/g.00.sign";
+  model.load_file_template = "d/g.00.cext";
+  model.load_postprocessing = model.load_functions_given;
+  model.field_synthesis = model.field_synthesis || model.control_points_present;
   write_file("sol.txt", "MATE 1\nCOUC 1\nSOUR\nALGO\n");
   CommandRun run;
   ::testing::internal::CaptureStdout();
   open_unit(18, "g.in", OpenFor::writing);
-  wrcmd(18, state, run.modal_dof_count);
+  run.modal_dof_count = write_command_file(18, model);
   close_unit(18);
   flush_units();
   run.out = ::testing::internal::GetCapturedStdout();
   run.command = file_text("g.in");
-  run.state = std::move(read.state);
+  run.model = std::move(read.model);
   return run;
 }
 

@@ -1,14 +1,14 @@
 // The line scanner of the keyword files: significant lines, words, the
 // conversion of a word into a number, group lists and blocks of reals. None
-// of these routines keeps state between calls; the buffers are the caller's.
+// of these routines keeps model between calls; the buffers are the caller's.
 #pragma once
 
 #include <cstdint>
-#include "source_position.h"
 #include <span>
 #include <string_view>
 
 #include "fixed_string.h"
+#include "source_position.h"
 
 namespace ssi::generator {
 
@@ -30,10 +30,11 @@ std::int64_t cvint(std::string_view word, int &error_flag);
 double cvreal(std::string_view word, int &error_flag);
 
 // The same conversions without an outcome: a malformed word ends the run
-// with the run-time diagnostic.
-std::int64_t strict_int(std::string_view word,
+// with the run-time diagnostic, which names `unit`, the unit of the file the
+// word was read from (not the in-memory record the word was copied into).
+std::int64_t strict_int(std::string_view word, int unit,
                         SourcePosition where = SourcePosition::current());
-double strict_real(std::string_view word,
+double strict_real(std::string_view word, int unit,
                    SourcePosition where = SourcePosition::current());
 
 // Up to `maximum` integers from the words of the line into `values`;
@@ -45,8 +46,7 @@ void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> va
 // values.size() reals with "(6(1X,1pe12.5))" from the next lines (rdmat
 // fills a matrix column after column in the same way: one read of rows
 // times columns values). A failure ends the run with the diagnostic.
-void rdvec(int unit, std::span<double> values,
-           SourcePosition where = SourcePosition::current());
+void rdvec(int unit, std::span<double> values, SourcePosition where = SourcePosition::current());
 void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
            SourcePosition where = SourcePosition::current());
 

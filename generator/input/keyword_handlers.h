@@ -4,13 +4,13 @@
 
 #include <string_view>
 
-#include "generator_state.h"
-#include "line_scanner.h"
+#include "input/line_scanner.h"
+#include "model/model.h"
 
 namespace ssi::generator::detail {
 
 struct KeywordReader {
-  GeneratorState &state;
+  Model &model;
   Line line;                  // the current line, consumed word by word
   Word word;                  // the word just taken
   bool options_phase = false; // the options file is being read
@@ -29,8 +29,8 @@ inline void blank_line(KeywordReader &reader) { reader.line = ""; }
 void read_title(KeywordReader &reader);
 void read_nodes(KeywordReader &reader);
 void read_element_block(KeywordReader &reader, bool control_points);
-void apply_iss(GeneratorState &state);
-void apply_issf(GeneratorState &state);
+void apply_iss(Model &model);
+void apply_issf(Model &model);
 void read_ndom(KeywordReader &reader);
 void read_grpa(KeywordReader &reader);
 void read_doma(KeywordReader &reader);

@@ -1,4 +1,4 @@
-#include "line_scanner.h"
+#include "input/line_scanner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,6 @@
 #include "check.h"
 #include "cnstop.h"
 #include "free_format.h"
-#include "keyword_loop.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -102,25 +101,24 @@ double cvreal(std::string_view word, int &error_flag) {
   return value;
 }
 
-// The words come from a line of the keyword files: the diagnostic names that
-// file and its unit, which tell the user where to look, rather than the
-// in-memory record the word was copied into.
-std::int64_t strict_int(std::string_view word, SourcePosition where) {
+// The diagnostic names the file the word came from, which tells the user
+// where to look.
+std::int64_t strict_int(std::string_view word, int unit, SourcePosition where) {
   static const Layout integer_word{"(BN,I20.0)"};
   std::int64_t value = 0;
   const IoStatus status = try_read_from(first_twenty(word), integer_word, value);
   if (status != IoStatus::ok) {
-    ssi::detail::read_failed(status, input_unit, where);
+    ssi::detail::read_failed(status, unit, where);
   }
   return value;
 }
 
-double strict_real(std::string_view word, SourcePosition where) {
+double strict_real(std::string_view word, int unit, SourcePosition where) {
   static const Layout real_word{"(BN,E20.0)"};
   double value = 0.0;
   const IoStatus status = try_read_from(first_twenty(word), real_word, value);
   if (status != IoStatus::ok) {
-    ssi::detail::read_failed(status, input_unit, where);
+    ssi::detail::read_failed(status, unit, where);
   }
   return value;
 }
@@ -156,7 +154,7 @@ void rdvec(int unit, std::span<double> values, SourcePosition where) {
 void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
            SourcePosition where) {
   SSI_CHECK(values.size() == static_cast<std::size_t>(std::max<std::int64_t>(rows, 0) *
-                                                       std::max<std::int64_t>(columns, 0)),
+                                                      std::max<std::int64_t>(columns, 0)),
             "matrix span of the wrong size");
   rdvec(unit, values, where);
 }

@@ -9,10 +9,11 @@
 
 #include "check.h"
 #include "cnstop.h"
+#include "dataset/dataset_writers.h"
 #include "fft.h"
+#include "model/numbered_names.h"
 #include "record_io.h"
 #include "units.h"
-#include "writers.h"
 
 namespace ssi::generator {
 
@@ -26,22 +27,29 @@ constexpr std::int64_t builtin_backend = 6;
 // Spectrum files carry a two-digit number.
 constexpr std::int64_t last_file_number = 99;
 
-// The type word of a type code: DEPL, VITE or ACCE.
-std::string_view type_word(std::int64_t code) {
-  static constexpr std::string_view words = "DEPLVITEACCE";
-  if (code < 1 || code > 3) {
-    // An item without a TYPE line has no word; its heading shows blanks.
-    return "    ";
+// The word of a signal type in a spectrum file's heading.
+std::string_view type_word(SignalType type) {
+  switch (type) {
+  case SignalType::displacement:
+    return "DEPL";
+  case SignalType::velocity:
+    return "VITE";
+  case SignalType::acceleration:
+    return "ACCE";
+  case SignalType::none:
+    break;
   }
-  return words.substr(static_cast<std::size_t>(4 * (code - 1)), 4);
+  // An item without a TYPE line has no word; its heading shows blanks.
+  return "    ";
 }
 
 } // namespace
 
-void rsampl(std::span<const double> pairs, std::int64_t sample_count,
-            std::span<std::complex<double>> output, std::int64_t point_count, double step) {
-  const auto n = static_cast<std::size_t>(std::max<std::int64_t>(sample_count, 0));
-  const auto points = static_cast<std::size_t>(std::max<std::int64_t>(point_count, 0));
+void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
+                     std::span<std::complex<double>> output, std::int64_t point_count,
+                     double step) {
+  const std::size_t n = size_of(sample_count);
+  const std::size_t points = size_of(point_count);
   SSI_CHECK(pairs.size() >= 2 * n && output.size() >= points, "resampling tables too short");
   const auto x_of = [&](std::size_t i) { return pairs[2 * (i - 1)]; }; // 1-based pairs
   const auto y_of = [&](std::size_t i) { return pairs[2 * (i - 1) + 1]; };
@@ -80,12 +88,11 @@ void rsampl(std::span<const double> pairs, std::int64_t sample_count,
   }
 }
 
-void check_signal_limits(std::int64_t step_count, bool is_time, std::int64_t freq_count,
-                         std::int64_t file_counter, std::int64_t file_count) {
-  if (is_time && step_count > nbtimx) {
+void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count) {
+  if (load.is_time && load.time.step_count > nbtimx) {
     cnstop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement");
   }
-  if (!is_time && freq_count > nbtimx) {
+  if (!load.is_time && load.frequency.count > nbtimx) {
     cnstop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement");
   }
   if (file_counter + std::max<std::int64_t>(file_count, 0) > last_file_number) {
@@ -93,69 +100,66 @@ void check_signal_limits(std::int64_t step_count, bool is_time, std::int64_t fre
   }
 }
 
-void wrtabu(int unit, double /*start_time*/, double duration, std::int64_t step_count,
-            double time_step, bool is_time, double /*freq_min*/, double /*freq_max*/,
-            std::int64_t &freq_count, double &freq_step, bool is_freq, std::int64_t first,
-            std::int64_t count, std::span<const std::int64_t> type_codes,
-            std::string_view signal_template, std::span<const double> signals,
-            std::span<const std::int64_t> sample_counts, std::int64_t signal_length,
-            std::int64_t &file_counter) {
-  static const Layout file_number{"(I2.2)"};
+SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange &range,
+                                    const ItemFamily &family, std::string_view signal_template,
+                                    std::int64_t file_counter) {
   static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"};
 
-  check_signal_limits(step_count, is_time, freq_count, file_counter, count);
+  check_signal_limits(load, file_counter, range.count);
   fft::select_backend(builtin_backend);
   Name name = signal_template;
-  const std::size_t blank = name.view().find(' ');
-  SSI_CHECK(blank != std::string_view::npos && blank >= 7, "signal template without its digits");
 
+  // A load given in time has the spectrum of its steps: N / 2 + 1
+  // frequencies at the step 1 / T. A load given in frequency keeps its own
+  // axis; a load with neither definition samples nothing and writes zeros.
+  SpectraWritten written{load.frequency.count, load.frequency.step, file_counter};
+  const bool is_time = load.is_time;
+  const std::int64_t step_count = load.time.step_count;
+  const double time_step = load.time.step;
   fft::FftTable table;
   std::int64_t nfac = 0;
   if (is_time) {
-    freq_count = step_count / 2 + 1;
-    freq_step = 1.0 / duration;
+    written.frequency_count = step_count / 2 + 1;
+    written.frequency_step = 1.0 / load.time.duration;
     // Also for a family without items: the report is written for each call.
     fft::inifft(step_count, table, nfac, fft_report_unit);
   }
+  const std::int64_t freq_count = written.frequency_count;
+  const double freq_step = written.frequency_step;
 
-  // Sized for the load; a load with neither definition samples nothing and
-  // writes zeros.
-  const auto nf = static_cast<std::size_t>(std::max<std::int64_t>(freq_count, 0));
-  const auto steps = is_time ? static_cast<std::size_t>(step_count) : std::size_t{0};
+  // Sized for the load, once for all its items.
+  const std::size_t nf = size_of(freq_count);
+  const std::size_t steps = is_time ? size_of(step_count) : std::size_t{0};
   std::vector<std::complex<double>> signal(steps);
   std::vector<std::complex<double>> values(std::max(steps, nf));
   std::vector<double> lines(3 * nf);
-  const auto pair_stride = 2 * static_cast<std::size_t>(signal_length);
 
-  for (std::int64_t g = first; g < first + count; ++g) {
-    SSI_CHECK(g >= 1 && static_cast<std::size_t>(g) < type_codes.size() &&
-                  static_cast<std::size_t>(g) < sample_counts.size() &&
-                  signals.size() >= pair_stride * static_cast<std::size_t>(g),
-              "load item outside its family's tables");
-    const auto item = static_cast<std::size_t>(g);
-    const std::span<const double> pairs = signals.subspan(pair_stride * (item - 1), pair_stride);
-    const std::int64_t samples = std::min(sample_counts[item], signal_length);
+  for (std::int64_t g = range.first; g < range.first + range.count; ++g) {
+    const Item &item = family.items[g];
+    const std::span<const double> pairs = family.signal(g);
+    const std::int64_t samples = std::min(item.sample_count, nbtimx);
     std::fill(values.begin(), values.end(), std::complex<double>{});
     if (is_time) {
-      rsampl(pairs, samples, signal, step_count, time_step);
+      resample_signal(pairs, samples, signal, step_count, time_step);
       fft::fftgen(signal, 1, step_count, 1, step_count, nfac, table, values, time_step,
                   fft_report_unit);
       std::copy_n(signal.begin(), nf, values.begin());
-    } else if (is_freq) {
-      rsampl(pairs, samples, values, freq_count, freq_step);
+    } else if (load.is_freq) {
+      resample_signal(pairs, samples, values, freq_count, freq_step);
     }
 
-    ++file_counter;
-    write_to(name.span().subspan(blank - 7, 2), file_number, file_counter);
+    ++written.file_counter;
+    put_template_number(name, written.file_counter);
     for (std::size_t k = 0; k < nf; ++k) {
       lines[3 * k] = static_cast<double>(k) * freq_step;
       lines[3 * k + 1] = values[k].real();
       lines[3 * k + 2] = values[k].imag();
     }
     open_unit(unit, name.view(), OpenFor::writing);
-    write(unit, spectrum, freq_count, type_word(type_codes[item]), std::span<const double>(lines));
+    write(unit, spectrum, freq_count, type_word(item.type), std::span<const double>(lines));
     close_unit(unit);
   }
+  return written;
 }
 
 } // namespace ssi::generator

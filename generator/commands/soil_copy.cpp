@@ -4,12 +4,12 @@
 #include <string_view>
 
 #include "cnstop.h"
-#include "command_blocks.h"
-#include "line_scanner.h"
+#include "commands/command_blocks.h"
+#include "input/line_scanner.h"
 
 namespace ssi::generator {
 
-void cpsol(int input_unit, int output_unit) {
+void copy_soil_file(int input_unit, int output_unit) {
   static const Layout soil_line{"(A80)"};
   static const Layout plane_source{"('SOURCE 1',/, 'FORCe PLANE POSItion',i4)"};
   static const Layout algorithm{"('ALGO')"};

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "cnstop.h"
-#include "command_blocks.h"
-#include "truncation.h"
+#include "commands/command_blocks.h"
+#include "model/truncation.h"
 
 namespace ssi::generator {
 
-void wrdirf(int unit, const SolverCommandInput &input, Int subdomain, Int load, Int fields_before) {
+void wrdirf(int unit, const Model &input, Int subdomain, Int load, Int fields_before) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE ',i2,/, 'POST',/, "
                                    "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
   static const Layout filter_request{"( 'FICH ',(a),/, 'CUI FLTI',/, 'FREQ TOUTES',/, "

@@ -1,8 +1,8 @@
 // The one keyword loop that reads the exchange file and then the options
-// file on unit 10 into the generator state.
+// file on unit 10 into the generator model.
 #pragma once
 
-#include "generator_state.h"
+#include "model/model.h"
 
 namespace ssi::generator {
 
@@ -10,6 +10,6 @@ constexpr int input_unit = 10;
 
 // Called with the exchange file open on unit 10; returns when the options
 // file has been read to its end, with unit 10 closed.
-void read_keyword_files(GeneratorState &state);
+void read_keyword_files(Model &model);
 
 } // namespace ssi::generator

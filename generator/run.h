@@ -2,7 +2,7 @@
 // writers in their order.
 #pragma once
 
-#include "generator_state.h"
+#include "model/model.h"
 
 namespace ssi::generator {
 
@@ -10,11 +10,11 @@ namespace ssi::generator {
 void run_gtmurve();
 
 // The steps of the run, apart for tests.
-void run_dialogue(GeneratorState &state);
-void derive_names(GeneratorState &state);
-void read_input(GeneratorState &state);
-void adjust_after_reading(GeneratorState &state);
-void write_frequency_file(const GeneratorState &state);
-void write_solver_files(GeneratorState &state);
+void run_dialogue(Model &model);
+void derive_names(Model &model);
+void read_input(Model &model);
+void adjust_after_reading(Model &model);
+void write_frequency_file(const Model &model);
+void write_solver_files(Model &model);
 
 } // namespace ssi::generator

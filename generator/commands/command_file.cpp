@@ -10,8 +10,8 @@
 
 #include "check.h"
 #include "cnstop.h"
-#include "command_blocks.h"
-#include "command_writer.h"
+#include "commands/command_blocks.h"
+#include "commands/command_file.h"
 #include "free_format.h"
 #include "units.h"
 
@@ -45,22 +45,20 @@ SubdomainClass subdomain_class(std::string_view line) {
   return SubdomainClass::none;
 }
 
-std::size_t slot(Int index) { return static_cast<std::size_t>(index); }
-std::size_t count_of(Int count) { return static_cast<std::size_t>(std::max<Int>(count, 0)); }
-
 // The highest item counter that wrfrc puts into a force file name for the
 // load, or 0 when it names none: every item of a source load, the first
 // item of a seismic load, and every item of a load with structure items.
-Int highest_force_file_number(const SolverCommandInput &input, Int load) {
+Int highest_force_file_number(const Model &input, Int load) {
   const Int items = item_count(input, load);
   if (items <= 0) {
     return 0;
   }
-  const Int kind = input.load_kind[slot(load)];
-  if (kind == 1 || kind == 2 || input.load_structure_count[slot(load)] > 0) {
+  const LoadKind kind = input.loads[load].kind;
+  if (kind == LoadKind::soil_sources || kind == LoadKind::fluid_sources ||
+      input.loads[load].structure_items.count > 0) {
     return items_before(input, load) + items;
   }
-  if (kind == 0) {
+  if (kind == LoadKind::seismic) {
     return items_before(input, load) + 1;
   }
   return 0;
@@ -69,7 +67,7 @@ Int highest_force_file_number(const SolverCommandInput &input, Int load) {
 // A number of three digits would come out as two asterisks, and several
 // requests would then name the same file: such runs are refused before a
 // line is written.
-void check_numbered_names(const SolverCommandInput &input) {
+void check_numbered_names(const Model &input) {
   if (input.load_count > numbered_name_limit) {
     cnstop("numero de chargement superieur a 99 dans un nom de fichier numerote");
   }
@@ -79,7 +77,8 @@ void check_numbered_names(const SolverCommandInput &input) {
     if (input.load_postprocessing && item_count(input, k) > 0) {
       highest = items_before(input, k) + item_count(input, k);
     }
-    if (force_blocks && !(input.impedance_mode && input.load_kind[slot(k)] == -1)) {
+    if (force_blocks &&
+        !(input.impedance_mode && input.loads[k].kind == LoadKind::structure_items_only)) {
       highest = std::max(highest, highest_force_file_number(input, k));
     }
     if (highest > numbered_name_limit) {
@@ -90,7 +89,7 @@ void check_numbered_names(const SolverCommandInput &input) {
 
 // The copy of the layered-soil file: its name up to the first blank with
 // "_inc" after it, within the 70 characters of a name.
-Name soil_copy_name(const SolverCommandInput &input) {
+Name soil_copy_name(const Model &input) {
   const std::string_view soil = up_to_blank(input.soil_file.view());
   if (soil.size() + 4 > Name::size()) {
     cnstop("nom du fichier de sol trop long pour le suffixe _inc (70 caracteres au plus)");
@@ -115,7 +114,7 @@ void write_green_line(int unit, double z0, std::string_view marker, const Name &
   write(unit, green, z0, marker, file);
 }
 
-void write_ordinary_green_line(int unit, const SolverCommandInput &input, const CommandText &text) {
+void write_ordinary_green_line(int unit, const Model &input, const CommandText &text) {
   write_green_line(unit, input.z0, text.surface_marker.view(), input.soil_file);
 }
 
@@ -143,7 +142,7 @@ void write_incident_computation(int unit) {
   write(unit, exec_inci);
 }
 
-void write_data_menu(int unit, const SolverCommandInput &input, const CommandText &text) {
+void write_data_menu(int unit, const Model &input, const CommandText &text) {
   static const Layout opening{
       "( '*',/, '* Nom generique des fichiers VELK',/, '* --------------------------------',/, "
       "'GENER ',a,/, '*',/, '* Debut du menu DATA',/, '* ------------------',/, 'DATA',/, "
@@ -188,17 +187,16 @@ void write_data_menu(int unit, const SolverCommandInput &input, const CommandTex
   } else {
     write(unit, frequency_list, input.freq_list_count,
           input.freq_list.span().first(
-              std::min(count_of(input.freq_list_count), input.freq_list.size())));
+              std::min(size_of(input.freq_list_count), input.freq_list.size())));
   }
   for (Int j = 1; j <= input.subdomain_count; ++j) {
-    const std::span<const Int> groups = std::span<const Int>(input.subdomain_groups[slot(j)])
-                                            .first(count_of(input.subdomain_group_count[slot(j)]));
+    const std::span<const Int> groups = input.subdomains[j].groups.listed();
     write(unit, subdomain_heading, j, j, groups);
-    write(unit, description, input.subdomain_line[slot(j)]);
+    write(unit, description, input.subdomains[j].description);
     if (j == 2 && input.control_point_count > 0) {
       write(unit, control, input.control_point_count,
             input.control_points.span().first(
-                std::min(3 * count_of(input.control_point_count), input.control_points.size())));
+                std::min(3 * size_of(input.control_point_count), input.control_points.size())));
     }
     write(unit, subdomain_end);
   }
@@ -207,8 +205,8 @@ void write_data_menu(int unit, const SolverCommandInput &input, const CommandTex
 
 // Incident fields of a stratified or material sub-domain in the first loop;
 // returns the incident field count.
-Int write_incident_fields(int unit, const SolverCommandInput &input, const CommandText &text,
-                          Int subdomain, SubdomainClass kind) {
+Int write_incident_fields(int unit, const Model &input, const CommandText &text, Int subdomain,
+                          SubdomainClass kind) {
   static const Layout inclined_planes{
       "( 'PLANE SV 1. ',/,F12.5,F12.5,F12.5,/, 'PLANE SH 1. ',/,F12.5,F12.5,F12.5,/, "
       "'PLANE P 1.  ',/,F12.5,F12.5,F12.5)"};
@@ -231,14 +229,14 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
   Int count = 0;
   Int fields_per_seismic_load = 3;
   for (Int k = 1; k <= input.load_count; ++k) {
-    const Int load_kind = input.load_kind[slot(k)];
-    if (load_kind == 0) {
+    const LoadKind load_kind = input.loads[k].kind;
+    if (load_kind == LoadKind::seismic) {
       count += fields_per_seismic_load;
       if (!input.inclined_waves) {
         fields_per_seismic_load = 0;
       }
-    } else if (load_kind == 1) {
-      count += input.load_soil_point_count[slot(k)];
+    } else if (load_kind == LoadKind::soil_sources) {
+      count += input.loads[k].soil_points.count;
     }
   }
   if (input.load_count == 0) {
@@ -256,15 +254,16 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
       write_incident_count(unit, count);
     }
     for (Int k = 1; k <= input.load_count; ++k) {
-      const Int load_kind = input.load_kind[slot(k)];
-      if (load_kind == 0 && input.inclined_waves) {
-        const Vector3 &direction = input.load_direction[slot(k)];
+      const LoadKind load_kind = input.loads[k].kind;
+      if (load_kind == LoadKind::seismic && input.inclined_waves) {
+        const Vector3 &direction = input.loads[k].direction;
         write_list(unit_stdout, direction);
         write(unit, inclined_planes, direction, direction, direction);
-      } else if (load_kind == 1) {
-        const Int first = input.load_first_soil_point[slot(k)];
-        for (Int p = first; p < first + input.load_soil_point_count[slot(k)]; ++p) {
-          write(unit, source, input.soil_point_position[slot(p)], input.point_direction[slot(p)]);
+      } else if (load_kind == LoadKind::soil_sources) {
+        const Int first = input.loads[k].soil_points.first;
+        for (Int p = first; p < first + input.loads[k].soil_points.count; ++p) {
+          write(unit, source, input.soil_points.items[p].position,
+                input.soil_points.items[p].direction);
         }
       }
     }
@@ -297,8 +296,8 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
     count = 0;
     for (Int k = 1; k <= input.load_count; ++k) {
       write_list(unit_stdout, "ievol", k);
-      const Int load_kind = input.load_kind[slot(k)];
-      if (load_kind == 0) {
+      const LoadKind load_kind = input.loads[k].kind;
+      if (load_kind == LoadKind::seismic) {
         if (input.impedance_mode) {
           wrdirf(unit, input, subdomain, k, count);
         } else {
@@ -308,8 +307,8 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
           }
         }
         count += 3;
-      } else if (load_kind == 1) {
-        count += input.load_soil_point_count[slot(k)];
+      } else if (load_kind == LoadKind::soil_sources) {
+        count += input.loads[k].soil_points.count;
       }
     }
   }
@@ -317,25 +316,25 @@ Int write_incident_fields(int unit, const SolverCommandInput &input, const Comma
 }
 
 // Fluid sources of a fluid sub-domain in the first loop.
-void write_fluid_sources(int unit, const SolverCommandInput &input) {
+void write_fluid_sources(int unit, const Model &input) {
   static const Layout fluid_source{"('SOURCE ',F12.5,F12.5,F12.5,/ '1.')"};
   if (input.load_count == 0) {
     return;
   }
   Int sources = 0;
   for (Int k = 1; k <= input.load_count; ++k) {
-    sources += input.load_fluid_point_count[slot(k)];
+    sources += input.loads[k].fluid_points.count;
   }
   if (sources > 0) {
     write_incident_count(unit, sources);
   }
   for (Int k = 1; k <= input.load_count; ++k) {
-    if (input.load_kind[slot(k)] != 2) {
+    if (input.loads[k].kind != LoadKind::fluid_sources) {
       continue;
     }
-    const Int first = input.load_first_fluid_point[slot(k)];
-    for (Int p = first; p < first + input.load_fluid_point_count[slot(k)]; ++p) {
-      write(unit, fluid_source, input.fluid_point_position[slot(p)]);
+    const Int first = input.loads[k].fluid_points.first;
+    for (Int p = first; p < first + input.loads[k].fluid_points.count; ++p) {
+      write(unit, fluid_source, input.fluid_points.items[p].position);
     }
   }
   if (sources > 0) {
@@ -345,7 +344,7 @@ void write_fluid_sources(int unit, const SolverCommandInput &input) {
 
 // The structure sub-domain: the reduced model and the generalised loads,
 // named without the storage directory.
-void write_structure_loading(int unit, const SolverCommandInput &input, const CommandText &text) {
+void write_structure_loading(int unit, const Model &input, const CommandText &text) {
   static const Layout exterior{
       "( '*',/, '* Chargement du domaine structure ',/, "
       "'* --------------------------------',/, '* Matrice de masse, rigidite et chargement',/, "
@@ -359,7 +358,7 @@ void write_structure_loading(int unit, const SolverCommandInput &input, const Co
   SSI_CHECK(template_name.size() >= 8, "load file template without its ending");
   std::string ending(template_name.substr(template_name.size() - 8));
   for (Int k = 1; k <= input.load_count; ++k) {
-    if (input.load_structure_count[slot(k)] <= 0) {
+    if (input.loads[k].structure_items.count <= 0) {
       continue;
     }
     put_two_digits(std::span<char>(ending.data() + 1, 2), k);
@@ -371,7 +370,7 @@ void write_structure_loading(int unit, const SolverCommandInput &input, const Co
 
 } // namespace
 
-void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
+Int write_command_file(int unit, const Model &input) {
   static const Layout rfic_layout{"('RFIC ',2f8.1)"};
   static const Layout frequency_loop_with_green{
       "( '* Boucle sur les frequences ',/, '* --------------------------',/, "
@@ -407,7 +406,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
       "'DOMAINE ',i4,/, 'POST',/, 'LIRE ',a,/, 'FINP')"};
   static const Layout end{"( '* Fin de l execution ',/, '* -------------------',/, 'FIN')"};
 
-  modal_dof_count = 0;
+  Int modal_dof_count = 0;
   write_list(unit_stdout, modal_dof_count);
   check_numbered_names(input);
 
@@ -423,7 +422,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
     text.soil_copy = soil_copy_name(input);
     open_unit(soil_unit, input.soil_file.view(), OpenFor::reading);
     open_unit(soil_copy_unit, text.soil_copy.view(), OpenFor::writing);
-    cpsol(soil_unit, soil_copy_unit);
+    copy_soil_file(soil_unit, soil_copy_unit);
     close_unit(soil_unit);
     close_unit(soil_copy_unit);
   }
@@ -438,7 +437,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
   Int incident_field_count = 0;
   for (Int j = 1; j <= input.subdomain_count; ++j) {
     write_domain_heading(unit, j);
-    const SubdomainClass kind = subdomain_class(input.subdomain_line[slot(j)].view());
+    const SubdomainClass kind = subdomain_class(input.subdomains[j].description.view());
     switch (kind) {
     case SubdomainClass::stratified:
       if (input.inclined_waves && input.seismic_load_present) {
@@ -472,7 +471,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
   // of every sub-domain beyond the structure's.
   for (Int j = input.structure_subdomain + 1; j <= input.subdomain_count; ++j) {
     write_domain_heading(unit, j);
-    const SubdomainClass kind = subdomain_class(input.subdomain_line[slot(j)].view());
+    const SubdomainClass kind = subdomain_class(input.subdomains[j].description.view());
     if (kind == SubdomainClass::stratified) {
       write_ordinary_green_line(unit, input, text);
       if (!green_functions_computed) {
@@ -495,7 +494,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
   const bool control_points = input.control_point_count > 0 || input.control_points_present;
   if (!input.impedance_mode && input.field_synthesis && control_points) {
     for (Int j = input.structure_subdomain + 1; j <= input.subdomain_count; ++j) {
-      const SubdomainClass kind = subdomain_class(input.subdomain_line[slot(j)].view());
+      const SubdomainClass kind = subdomain_class(input.subdomains[j].description.view());
       if (kind != SubdomainClass::stratified && kind != SubdomainClass::material) {
         continue;
       }
@@ -516,8 +515,8 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
   Int structure_base = 0;
   Int fluid_base = 0;
   if (input.load_postprocessing) {
-    structure_base = input.structure_load_total;
-    fluid_base = input.structure_load_total + incident_field_count;
+    structure_base = input.structure_items.total;
+    fluid_base = input.structure_items.total + incident_field_count;
     const Int modal_count = input.static_mode_count + input.dynamic_mode_count;
     for (Int k = 1; k <= input.load_count; ++k) {
       wrmvf(unit, input, k, modal_count, structure_base, fluid_base);
@@ -533,12 +532,12 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
     modal_dof_count = input.static_mode_count;
     structure_base = 0;
     if (result_domain == 0) {
-      structure_base = input.structure_load_total;
+      structure_base = input.structure_items.total;
       modal_dof_count = input.static_mode_count + input.dynamic_mode_count;
     }
     fluid_base = incident_field_count + structure_base;
     for (Int k = 1; k <= input.load_count; ++k) {
-      if (input.impedance_mode && input.load_kind[slot(k)] == -1) {
+      if (input.impedance_mode && input.loads[k].kind == LoadKind::structure_items_only) {
         continue;
       }
       wrfrc(unit, input, k, result_domain, modal_dof_count, structure_base, fluid_base);
@@ -557,6 +556,7 @@ void wrcmd(int unit, const SolverCommandInput &input, Int &modal_dof_count) {
     write(unit, signal_request, Int{2}, input.signal_request.view().substr(1));
   }
   write(unit, end);
+  return modal_dof_count;
 }
 
 } // namespace ssi::generator

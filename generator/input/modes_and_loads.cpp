@@ -1,0 +1,378 @@
+// The reduced model of the structure and the loads of the exchange file.
+// Every number here is converted strictly: a malformed word ends the run.
+#include <cmath>
+
+#include "cnstop.h"
+#include "free_format.h"
+#include "input/keyword_files.h"
+#include "input/keyword_handlers.h"
+#include "model/truncation.h"
+#include "units.h"
+
+namespace ssi::generator::detail {
+
+namespace {
+
+Int strict_next(KeywordReader &reader) { return strict_int(next_word(reader).view(), input_unit); }
+double strict_next_real(KeywordReader &reader) {
+  return strict_real(next_word(reader).view(), input_unit);
+}
+
+// The current load, the last one opened; an item keyword needs one.
+Load &current_load(KeywordReader &reader, std::string_view keyword) {
+  if (reader.model.load_count == 0) {
+    std::string message = "mot cle ";
+    message.append(keyword);
+    message += " avant tout chargement TEMP ou FREQ";
+    cnstop(message);
+  }
+  return reader.model.loads[reader.model.load_count];
+}
+
+// The running number first + n - 1 of an item, inside its family's table.
+// The numbers come from the file as any 64-bit integers: a sum beyond that
+// range is outside the table as well.
+Int item_number(Int first, Int n) {
+  Int p = 0;
+  if (__builtin_sub_overflow(n, 1, &p) || __builtin_add_overflow(first, p, &p) || p < 1 ||
+      p > nchrmx) {
+    cnstop("numero d item de chargement hors de 1 a 50 , nchrmx");
+  }
+  return p;
+}
+
+void check_mode_counts(const Model &model) {
+  // Two counts whose sum leaves the integer range have the same sign: too
+  // many modes when positive, negative counts otherwise.
+  Int total = 0;
+  const bool beyond_range =
+      __builtin_add_overflow(model.static_mode_count, model.dynamic_mode_count, &total);
+  if (beyond_range ? model.static_mode_count > 0 : total > nchmx) {
+    message_stop("taille memoire insuffisante , nchmx");
+  }
+  if (model.static_mode_count < 0 || model.dynamic_mode_count < 0) {
+    cnstop("nombre de modes negatif");
+  }
+}
+
+// Adds a family's count to its running total, within nchrmx. A total that
+// would leave the integer range (counts far beyond the capacity, or far
+// below zero) is refused in the same way.
+void add_to_total(Int &total, Int count) {
+  Int sum = 0;
+  if (__builtin_add_overflow(total, count, &sum) || sum > nchrmx) {
+    message_stop("taille memoire insuffisante , nchrmx");
+  }
+  total = sum;
+}
+
+void scale_to_unit_length(Vector3 &v) {
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length == 0.0) {
+    cnstop("direction de longueur nulle");
+  }
+  for (double &component : v) {
+    component /= length;
+  }
+}
+
+void open_load(Model &model) {
+  if (model.load_count + 1 > nbevmx) {
+    message_stop("taille memoire insuffisante , nbevmx");
+  }
+  model.load_count += 1;
+  Load &load = model.loads[model.load_count];
+  load.structure_items.first = model.structure_items.total + 1;
+  load.soil_points.first = model.soil_points.total + 1;
+  load.fluid_points.first = model.fluid_points.total + 1;
+}
+
+// Gives the items of a load's range the signal type.
+void set_types(ItemFamily &family, const ItemRange &range, SignalType type) {
+  for (Int n = 1; n <= range.count; ++n) {
+    family.items[item_number(range.first, n)].type = type;
+  }
+}
+
+} // namespace
+
+void read_mode(KeywordReader &reader) {
+  Model &model = reader.model;
+  const FixedString<4> kind(first_four(next_word(reader)));
+  next_word(reader);
+  const Int m = strict_next(reader);
+  GrowingTable<double> *modes = nullptr;
+  if (kind == "STAT") {
+    model.static_modes_given = true;
+    modes = &model.static_modes;
+  } else if (kind == "DYNA") {
+    model.dynamic_modes_given = true;
+    modes = &model.dynamic_modes;
+  } else {
+    return;
+  }
+  if (m < 1 || m > nchmx) {
+    cnstop("numero de mode hors de 1 a 3000 , nchmx");
+  }
+  const std::size_t nodes = size_of(model.node_count);
+  const std::size_t first = 3 * nodes * size_of(m - 1);
+  std::span<double> mode = modes->slice(first, 3 * nodes);
+  for (std::size_t i = 0; i < nodes; ++i) {
+    rdvec(input_unit, mode.subspan(3 * i, 3));
+  }
+}
+
+void read_dyna(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const std::size_t nd = size_of(model.dynamic_mode_count);
+  if (selector == "MASS") {
+    model.reduced_model_given = true;
+    rdvec(input_unit, model.modal_mass.slice(0, nd));
+  } else if (selector == "RIGI") {
+    rdvec(input_unit, model.modal_stiffness.slice(0, nd));
+  } else if (selector == "FREQ") {
+    rdvec(input_unit, model.modal_frequency.slice(0, nd));
+  } else if (selector == "AMOR") {
+    rdvec(input_unit, model.modal_damping.slice(0, nd));
+  } else if (selector == "CHAR") {
+    model.generalised_loads_given = true;
+    const Load &load = current_load(reader, "DYNA CHAR");
+    const Int i = strict_next(reader);
+    const Int p = item_number(load.structure_items.first, i);
+    rdmat(input_unit, model.dynamic_loads.slice(size_of(p - 1) * nd, nd), model.dynamic_mode_count,
+          1);
+  } else {
+    model.dynamic_mode_count = strict_int(w.view(), input_unit);
+    blank_line(reader);
+    check_mode_counts(model);
+  }
+}
+
+void read_stat(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const Int ns = model.static_mode_count;
+  const std::size_t square = size_of(ns) * size_of(ns);
+  if (selector == "MASS") {
+    rdmat(input_unit, model.static_mass.slice(0, square), ns, ns);
+  } else if (selector == "RIGI") {
+    rdmat(input_unit, model.static_stiffness.slice(0, square), ns, ns);
+  } else if (selector == "AMOR") {
+    model.damping_given = true;
+    rdmat(input_unit, model.static_damping.slice(0, square), ns, ns);
+  } else if (selector == "CHAR") {
+    const Load &load = current_load(reader, "STAT CHAR");
+    const Int i = strict_next(reader);
+    const Int p = item_number(load.structure_items.first, i);
+    rdmat(input_unit, model.static_loads.slice(size_of(p - 1) * size_of(ns), size_of(ns)), ns, 1);
+  } else {
+    model.static_mode_count = strict_int(w.view(), input_unit);
+    blank_line(reader);
+    check_mode_counts(model);
+  }
+}
+
+void read_coup(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const Int ns = model.static_mode_count;
+  const Int nd = model.dynamic_mode_count;
+  const std::size_t size = size_of(ns) * size_of(nd);
+  if (selector == "MASS") {
+    rdmat(input_unit, model.coupling_mass.slice(0, size), ns, nd);
+  } else if (selector == "RIGI") {
+    rdmat(input_unit, model.coupling_stiffness.slice(0, size), ns, nd);
+  } else if (selector == "AMOR") {
+    model.damping_given = true;
+    rdmat(input_unit, model.coupling_damping.slice(0, size), ns, nd);
+  } else {
+    model.dynamic_mode_count = strict_int(w.view(), input_unit);
+    model.static_mode_count = strict_next(reader);
+    blank_line(reader);
+    check_mode_counts(model);
+  }
+}
+
+void open_time_load(KeywordReader &reader) {
+  Model &model = reader.model;
+  next_word(reader);
+  const double t0 = strict_next_real(reader);
+  next_word(reader);
+  const double t1 = strict_next_real(reader);
+  next_word(reader);
+  const double dt = strict_next_real(reader);
+  open_load(model);
+  Load &load = model.loads[model.load_count];
+  load.time.start = t0;
+  load.time.step = dt;
+  load.time.step_count = truncate_toward_zero(t1 / dt + 0.1);
+  load.time.duration = static_cast<double>(load.time.step_count) * dt;
+  load.is_time = true;
+  load.is_freq = false;
+}
+
+void open_frequency_load(KeywordReader &reader) {
+  Model &model = reader.model;
+  next_word(reader);
+  const double f0 = strict_next_real(reader);
+  next_word(reader);
+  const double f1 = strict_next_real(reader);
+  next_word(reader);
+  const double df = strict_next_real(reader);
+  open_load(model);
+  Load &load = model.loads[model.load_count];
+  load.frequency.minimum = f0;
+  load.frequency.step = df;
+  load.frequency.count = truncate_toward_zero(f1 / df + 1.1);
+  load.frequency.maximum = static_cast<double>(load.frequency.count - 1) * df;
+  load.is_freq = true;
+  load.is_time = false;
+}
+
+void read_char(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "CHAR");
+  const Word &word = next_word(reader);
+  const Int count = model.impedance_mode ? 0 : strict_int(word.view(), input_unit);
+  load.structure_items.count = count;
+  blank_line(reader);
+  add_to_total(model.structure_items.total, count);
+  if (count > 0) {
+    load.kind = LoadKind::structure_items_only;
+  }
+  set_types(model.structure_items, load.structure_items, SignalType::displacement);
+}
+
+void read_soil_points(KeywordReader &reader, std::string_view keyword) {
+  Model &model = reader.model;
+  const bool seismic = keyword == "SOLS";
+  Load &load = current_load(reader, keyword);
+  const Int n = strict_next(reader);
+  load.soil_points.count = n;
+  blank_line(reader);
+  if (n > 0) {
+    add_to_total(model.soil_points.total, n);
+    write_list(unit_stdout, seismic ? "ok1" : "ok2", model.seismic_load_present,
+               model.soil_source_present, keyword);
+    if (seismic ? model.soil_source_present : model.seismic_load_present) {
+      cnstop("chargement sol incompatible avec précédents");
+    }
+    if (seismic) {
+      load.kind = LoadKind::seismic;
+      model.seismic_load_present = true;
+      load.direction = {0.0, 0.0, 1.0};
+    } else {
+      load.kind = LoadKind::soil_sources;
+      model.soil_source_present = true;
+    }
+  }
+  set_types(model.soil_points, load.soil_points,
+            seismic ? SignalType::acceleration : SignalType::displacement);
+}
+
+void read_souf(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "SOUF");
+  const Int n = strict_next(reader);
+  load.fluid_points.count = n;
+  blank_line(reader);
+  add_to_total(model.fluid_points.total, n);
+  if (n > 0) {
+    load.kind = LoadKind::fluid_sources;
+  }
+  set_types(model.fluid_points, load.fluid_points, SignalType::displacement);
+}
+
+void read_type(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Load &load = current_load(reader, "TYPE");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  const FixedString<4> type_word(first_four(next_word(reader)));
+  SignalType type = SignalType::none;
+  if (type_word == "DEPL" || type_word == "FORC") {
+    type = SignalType::displacement;
+  } else if (type_word == "VITE") {
+    type = SignalType::velocity;
+  } else if (type_word == "ACCE") {
+    type = SignalType::acceleration;
+  } else {
+    message_stop("erreur TYPE");
+  }
+  if (family == "CHAR") {
+    model.structure_items.items[item_number(load.structure_items.first, n)].type = type;
+  } else if (family == "SOLS" || family == "SOUS") {
+    model.soil_points.items[item_number(load.soil_points.first, n)].type = type;
+  } else if (family == "SOUF") {
+    model.fluid_points.items[item_number(load.fluid_points.first, n)].type = type;
+  } else {
+    message_stop("erreur TYPE");
+  }
+  blank_line(reader);
+}
+
+void read_dire(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "DIRE");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  blank_line(reader);
+  if (family == "SOLS") {
+    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    rdvec(input_unit, point.direction);
+    load.kind = LoadKind::seismic;
+    scale_to_unit_length(point.direction);
+  } else if (family == "SOUS") {
+    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    rdvec(input_unit, point.position);
+    rdvec(input_unit, point.direction);
+    load.kind = LoadKind::soil_sources;
+    scale_to_unit_length(point.direction);
+  } else if (family == "SOUF") {
+    Item &point = model.fluid_points.items[item_number(load.fluid_points.first, n)];
+    rdvec(input_unit, point.position);
+    load.kind = LoadKind::fluid_sources;
+  } else if (family == "ONDE") {
+    model.inclined_waves = true;
+    read_list(UnitAt(input_unit), std::span<double>(load.direction));
+    scale_to_unit_length(load.direction);
+  } else {
+    cnstop("erreur DIRECTION");
+  }
+}
+
+void read_function(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Load &load = current_load(reader, "FONC");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  ItemFamily *items = nullptr;
+  Int first = 0;
+  if (family == "CHAR") {
+    items = &model.structure_items;
+    first = load.structure_items.first;
+  } else if (family == "SOLS" || family == "SOUS") {
+    items = &model.soil_points;
+    first = load.soil_points.first;
+  } else if (family == "SOUF") {
+    items = &model.fluid_points;
+    first = load.fluid_points.first;
+  }
+  if (items != nullptr) {
+    const Int m = strict_next(reader);
+    const Int p = item_number(first, n);
+    items->items[p].sample_count = m;
+    if (m > nbtimx) {
+      cnstop("taille memoire insuffisante , nbtimx");
+    }
+    rdmat(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
+  }
+  blank_line(reader);
+  model.load_functions_given = true;
+}
+
+} // namespace ssi::generator::detail
