@@ -22,6 +22,10 @@
 namespace ssi::postproc {
 namespace {
 
+using handover::Header;
+using handover::LoadGroup;
+using handover::LoadKind;
+
 // Limits of the tables. The tables themselves are sized from what each load
 // needs; these are only checked.
 constexpr std::int64_t mtench = 4'000'000; // modal part of a frequency or time table
@@ -99,7 +103,7 @@ void write_section_number(std::string &name, std::size_t digits_at, std::int64_t
 
 // What one load reads and writes, with its sizes.
 struct LoadRun {
-  const HandOverHeader &header;
+  const Header &header;
   LoadGroup &group;
   Tables &tables;
   bool forces_wanted = false;
@@ -110,27 +114,26 @@ struct LoadRun {
   bool frequency = true;
   std::int64_t force_columns = 0;
 
-  LoadRun(const HandOverHeader &header, LoadGroup &group, Tables &tables)
+  LoadRun(const Header &header, LoadGroup &group, Tables &tables)
       : header(header), group(group), tables(tables) {
     forces_wanted = header.inclined_waves && header.force_file_given;
     nv = header.static_mode_count + header.dynamic_mode_count;
     np = header.control_element_count;
     nr = nv + 3 * np;
-    frequency = group.load_is_freq;
-    n = frequency ? group.load_freq_count : group.load_step_count;
+    frequency = group.in_frequency;
+    n = group.axis_length;
   }
 
   std::int64_t section_count() const {
-    return group.load_structure_count + group.load_soil_point_count + group.load_fluid_point_count;
+    return group.structure_count + group.soil_point_count + group.fluid_point_count;
   }
   std::int64_t force_column_capacity() const {
-    return 3 * group.load_soil_point_count + group.load_structure_count +
-           group.load_fluid_point_count;
+    return 3 * group.soil_point_count + group.structure_count + group.fluid_point_count;
   }
-  bool seismic() const { return group.load_kind == 0; }
+  bool seismic() const { return group.kind == LoadKind::seismic; }
   // The soil points of a seismic load are read as three components weighted
   // by their direction.
-  bool three_components() const { return seismic() && group.load_soil_point_count > 0; }
+  bool three_components() const { return seismic() && group.soil_point_count > 0; }
 
   std::size_t response_block() const { return count_of(n) * count_of(nr); }
   std::size_t force_block() const {
@@ -139,42 +142,37 @@ struct LoadRun {
 
   // ---- reading ----
 
-  // nrec rows starting at row first_row + 1 of nblk work blocks starting at block `block`.
-  void read_blocks(int unit, std::int64_t first_row, std::int64_t nrec, std::size_t block,
-                   std::int64_t nblk, const Layout &layout) {
-    const std::size_t offset = block * response_block() + count_of(first_row) * count_of(n);
+  // `rows` rows from row first_row on (counted from 0) of `groups` work blocks
+  // from block first_block on, each group read from the file after the other.
+  void read_rows(int unit, std::int64_t first_row, std::int64_t rows, std::size_t first_block = 0,
+                 std::int64_t groups = 1) {
+    const std::size_t offset = first_block * response_block() + count_of(first_row) * count_of(n);
+    const BlockShape shape{
+        .axis_length = n, .rows = rows, .groups = groups, .row_stride = n, .rows_per_group = nr};
     if (frequency) {
-      rdspb(unit, n, nr, n, nrec, nblk, layout, tables.frequency_axis,
-            std::span<Complex>(tables.work).subspan(offset));
+      read_frequency_results(unit, shape, tables.frequency_axis,
+                             std::span<Complex>(tables.work).subspan(offset));
       return;
     }
-    rdsgb(unit, n, nr, n, nrec, nblk, layout, tables.time_axis, reals(tables.work).subspan(offset));
+    read_time_results(unit, shape, tables.time_axis, reals(tables.work).subspan(offset));
   }
 
-  void read_single(int unit, std::int64_t first_row, std::int64_t nrec, const Layout &layout) {
-    const std::size_t offset = count_of(first_row) * count_of(n);
+  void add_weighted(std::size_t q, const Direction &direction) {
     if (frequency) {
-      rdsp(unit, n, nrec, layout, tables.frequency_axis,
-           std::span<Complex>(tables.work).subspan(offset));
+      add_weighted_components(std::span<Complex>(tables.response[q]).first(response_block()),
+                              tables.work, direction);
       return;
     }
-    rdsg(unit, n, nrec, layout, tables.time_axis, reals(tables.work).subspan(offset));
-  }
-
-  void add_weighted(std::size_t q, std::span<const double> direction) {
-    if (frequency) {
-      cbsp(n, nr, 3, tables.response[q], tables.work, direction);
-      return;
-    }
-    cbsg(n, nr, 3, reals(tables.response[q]), reals(tables.work), direction);
+    add_weighted_components(reals(tables.response[q]).first(response_block()), reals(tables.work),
+                            direction);
   }
 
   void add_plain(std::size_t q) {
     if (frequency) {
-      adsp(n, nr, tables.response[q], tables.work);
+      add_table(std::span<Complex>(tables.response[q]).first(response_block()), tables.work);
       return;
     }
-    adsg(n, nr, reals(tables.response[q]), reals(tables.work));
+    add_table(reals(tables.response[q]).first(response_block()), reals(tables.work));
   }
 
   void open_quantity_files(const ResultNames &names) {
@@ -195,12 +193,12 @@ struct LoadRun {
   }
 
   // Each quantity's modal and point rows into work block 1, added unweighted.
-  void read_single_files(const ResultNames &names, const Layout &layout) {
+  void read_single_files(const ResultNames &names) {
     open_quantity_files(names);
     for (std::size_t q = 0; q < 3; ++q) {
-      read_single(modal_units[q], 0, nv, layout);
+      read_rows(modal_units[q], 0, nv);
       if (np > 0) {
-        read_single(point_units[q], nv, 3 * np, layout);
+        read_rows(point_units[q], nv, 3 * np);
       }
       add_plain(q);
     }
@@ -208,11 +206,10 @@ struct LoadRun {
   }
 
   // The responses of one soil point.
-  void read_directional(ResultNames &names, std::span<const double> direction,
-                        const Layout &layout) {
+  void read_directional(ResultNames &names, const Direction &direction) {
     names.build_quantities();
     if (!seismic()) {
-      read_single_files(names, layout);
+      read_single_files(names);
       return;
     }
     if (header.inclined_waves) {
@@ -224,9 +221,9 @@ struct LoadRun {
                     OpenFor::reading);
           open_unit(point_units[q], names.point_quantity[q] + std::string(suffix),
                     OpenFor::reading);
-          read_blocks(modal_units[q], 0, nv, component, 1, layout);
+          read_rows(modal_units[q], 0, nv, component);
           if (np > 0) {
-            read_blocks(point_units[q], nv, 3 * np, component, 1, layout);
+            read_rows(point_units[q], nv, 3 * np, component);
           }
           if (suffix[2] == 'z') {
             add_weighted(q, direction);
@@ -239,9 +236,9 @@ struct LoadRun {
     }
     open_quantity_files(names);
     for (std::size_t q = 0; q < 3; ++q) {
-      read_blocks(modal_units[q], 0, nv, 0, 3, layout);
+      read_rows(modal_units[q], 0, nv, 0, 3);
       if (np > 0) {
-        read_blocks(point_units[q], nv, 3 * np, 0, 3, layout);
+        read_rows(point_units[q], nv, 3 * np, 0, 3);
       }
       add_weighted(q, direction);
     }
@@ -251,14 +248,12 @@ struct LoadRun {
   // NM rows of forces from the open force unit into work block `block`,
   // added into force column `column` (both counted from 0).
   void collect_forces(std::size_t block, std::size_t column) {
-    static const Layout force_results{"(//,(4e15.6))"};
     const std::size_t size = force_block();
     const std::span<Complex> work = std::span<Complex>(tables.work).subspan(block * size, size);
-    rdspb(force_unit, header.force_frequency_count, header.modal_dof_count,
-          header.force_frequency_count, header.modal_dof_count, 1, force_results, tables.force_axis,
-          work);
-    adsp(header.force_frequency_count, header.modal_dof_count,
-         std::span<Complex>(tables.force).subspan(column * size, size), work);
+    read_frequency_results(force_unit,
+                           consecutive_rows(header.force_frequency_count, header.modal_dof_count),
+                           tables.force_axis, work);
+    add_table(std::span<Complex>(tables.force).subspan(column * size, size), work);
   }
 
   // The nine force files of a seismic load: columns 1, 2, 3 get the x, y, z forces.
@@ -285,7 +280,7 @@ struct LoadRun {
 // read or written.
 void check_load(const LoadRun &load, std::int64_t load_number, std::int64_t section,
                 std::size_t output_base_length) {
-  const HandOverHeader &header = load.header;
+  const Header &header = load.header;
   if (header.load_postprocessing) {
     if (load.frequency && 2 * load.n * load.nv > mtench) {
       message_stop(" taille memoire insuffisante mtench");
@@ -325,8 +320,7 @@ void check_load(const LoadRun &load, std::int64_t load_number, std::int64_t sect
   }
   // Only a seismic load weights its results by the directions.
   if (header.load_postprocessing && load.seismic()) {
-    for (std::int64_t i = 0; i < load.group.load_soil_point_count; ++i) {
-      const auto &direction = load.group.point_direction[static_cast<std::size_t>(i)];
+    for (const handover::Direction &direction : load.group.soil_point_directions) {
       if (direction[0] == 0.0 && direction[1] == 0.0 && direction[2] == 0.0) {
         message_stop(" direction de longueur nulle pour un point de sol");
       }
@@ -343,7 +337,7 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
         load.frequency ? 2 * load.response_block() : load.response_block();
     for (std::vector<Complex> &table : tables.response) {
       make_room(table, (table_reals + 1) / 2);
-      zerot(reals(table), static_cast<std::int64_t>(table_reals), 1);
+      zero_table(reals(table).first(table_reals));
     }
     if (load.section_count() > 0) {
       work_reals = (load.three_components() ? 3 : 1) * table_reals;
@@ -352,8 +346,7 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
   if (load.forces_wanted) {
     const std::size_t columns = count_of(load.force_column_capacity());
     make_room(tables.force, columns * load.force_block());
-    zerot(reals(tables.force), 2 * static_cast<std::int64_t>(load.force_block()),
-          static_cast<std::int64_t>(columns));
+    zero_table(std::span<Complex>(tables.force).first(columns * load.force_block()));
     if (load.section_count() > 0) {
       work_reals = std::max(work_reals, (load.three_components() ? 3 : 1) * 2 * load.force_block());
     }
@@ -361,37 +354,42 @@ void prepare_tables(const LoadRun &load, Tables &tables) {
   make_room(tables.work, (work_reals + 1) / 2);
 }
 
+// At each axis value the dynamic-mode rows come first; then the static-mode
+// rows followed by the control-point rows.
 void write_response_file(const LoadRun &load, const std::string &output_name) {
-  const std::int64_t n1 = load.header.static_mode_count;
-  const std::int64_t nv = load.nv;
-  const std::int64_t nr = load.nr;
-  const std::int64_t n = load.n;
+  const std::int64_t static_modes = load.header.static_mode_count;
+  const RowRange dynamic_rows{static_modes + 1, load.nv};
+  const RowRange static_rows{1, static_modes};
+  const RowRange point_rows{load.nv + 1, load.nr};
+  const std::size_t size = load.response_block();
   Tables &tables = load.tables;
   open_unit(output_unit, output_name + (load.frequency ? ".h" : ".t"), OpenFor::writing);
   if (load.frequency) {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspr(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
+    const auto response = [&](const std::vector<Complex> &table) {
+      return ResponseTable<Complex>{std::span<const Complex>(table).first(size), load.n, load.nr};
+    };
+    write_axis_header(output_unit, tables.frequency_axis, load.n);
+    for (const auto &table : tables.response) {
+      write_real_parts(output_unit, response(table), dynamic_rows);
     }
-    for (auto &table : tables.response) {
-      wrspr2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+    for (const auto &table : tables.response) {
+      write_real_parts(output_unit, response(table), static_rows, point_rows);
     }
-    write_axis_header(tables.frequency_axis, n, output_unit);
-    for (auto &table : tables.response) {
-      wrspi(std::span<const Complex>(table).first(size), n, nr, n1 + 1, nv, output_unit);
+    write_axis_header(output_unit, tables.frequency_axis, load.n);
+    for (const auto &table : tables.response) {
+      write_imaginary_parts(output_unit, response(table), dynamic_rows);
     }
-    for (auto &table : tables.response) {
-      wrspi2(std::span<const Complex>(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+    for (const auto &table : tables.response) {
+      write_imaginary_parts(output_unit, response(table), static_rows, point_rows);
     }
   } else {
-    const std::size_t size = load.response_block();
-    write_axis_header(tables.time_axis, n, output_unit);
+    write_axis_header(output_unit, tables.time_axis, load.n);
     for (auto &table : tables.response) {
-      wrsg(reals(table).first(size), n, nr, n1 + 1, nv, output_unit);
+      write_values(output_unit, {reals(table).first(size), load.n, load.nr}, dynamic_rows);
     }
     for (auto &table : tables.response) {
-      wrsg2(reals(table).first(size), n, nr, 1, n1, nv + 1, nr, output_unit);
+      write_values(output_unit, {reals(table).first(size), load.n, load.nr}, static_rows,
+                   point_rows);
     }
   }
   close_unit(output_unit);
@@ -399,8 +397,11 @@ void write_response_file(const LoadRun &load, const std::string &output_name) {
 
 void write_force_file(const LoadRun &load, const std::string &output_name) {
   open_unit(output_unit, output_name + ".f", OpenFor::writing);
-  wrchar(load.tables.force, load.tables.force_axis, load.header.force_frequency_count,
-         load.header.modal_dof_count, load.force_columns, output_unit);
+  write_force_blocks(output_unit, {.values = load.tables.force,
+                                   .frequencies = load.tables.force_axis,
+                                   .frequency_count = load.header.force_frequency_count,
+                                   .unknown_count = load.header.modal_dof_count,
+                                   .column_count = load.force_columns});
   close_unit(output_unit);
 }
 
@@ -419,62 +420,55 @@ void run_ptmurve() {
   const std::string_view short_generic = up_to_blank(generic_name.view());
 
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
-  check_generic_name(handover_unit, generic_name.view());
-  HandOverHeader header;
-  read_handover_header(handover_unit, header);
+  const Header header = handover::read_header(handover_unit, generic_name.view());
 
-  static const Layout frequency_results{"(//,(4e15.6))"};
-  static const Layout time_results{"(//,(2e15.6))"};
   static const Layout load_suffix{"('.',i2.2)"};
   Tables tables;
-  LoadGroup group;
   ResultNames names;
   std::int64_t section = 0;
   for (std::int64_t load_number = 1; load_number <= header.load_count; ++load_number) {
-    read_load_group(handover_unit, group);
+    LoadGroup group = handover::read_load_group(handover_unit);
     LoadRun load(header, group, tables);
     names.reset(short_generic);
     check_load(load, load_number, section, output_base_length);
     prepare_tables(load, tables);
-    const Layout &layout = load.frequency ? frequency_results : time_results;
 
     // Soil points first. A seismic load's nine force files are read once,
     // with its first section's number.
     bool first = true;
-    for (std::int64_t i = 0; i < group.load_soil_point_count; ++i) {
-      auto &direction = group.point_direction[static_cast<std::size_t>(i)];
+    for (handover::Direction &direction : group.soil_point_directions) {
       if (direction[0] != 0.0 || direction[1] != 0.0 || direction[2] != 0.0) {
-        unitv(direction, 3);
+        direction = unit_direction(direction);
       }
       ++section;
       write_section_number(names.modal, names.digits_at, section);
       write_section_number(names.point, names.digits_at, section);
-      if (group.load_kind == 1 || (group.load_kind == 0 && first)) {
+      if (group.kind == LoadKind::soil_sources || (group.kind == LoadKind::seismic && first)) {
         write_section_number(names.force, names.digits_at, section);
       }
       if (header.load_postprocessing) {
-        load.read_directional(names, direction, layout);
+        load.read_directional(names, direction);
       }
       if (!load.forces_wanted) {
         continue;
       }
-      if (first && group.load_kind == 0) {
+      if (first && group.kind == LoadKind::seismic) {
         load.read_nine_force_files(names);
         first = false;
-      } else if (group.load_kind == 1) {
+      } else if (group.kind == LoadKind::soil_sources) {
         load.read_one_force_file(names);
       }
     }
 
     // Then the structure items and the fluid points, one single file each.
-    for (std::int64_t j = 0; j < group.load_structure_count + group.load_fluid_point_count; ++j) {
+    for (std::int64_t j = 0; j < group.structure_count + group.fluid_point_count; ++j) {
       ++section;
       write_section_number(names.modal, names.digits_at, section);
       write_section_number(names.point, names.digits_at, section);
       write_section_number(names.force, names.digits_at, section);
       if (header.load_postprocessing) {
         names.build_quantities();
-        load.read_single_files(names, layout);
+        load.read_single_files(names);
       }
       if (load.forces_wanted) {
         load.read_one_force_file(names);

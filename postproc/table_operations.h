@@ -1,33 +1,35 @@
-// Operations on the driver's tables: addition, addition of three component
-// blocks weighted by a direction, scaling of a direction to unit length,
-// zeroing. Tables are n rows (the axis, fastest) by m columns.
+// Operations on the driver's tables: adding a table into another, adding
+// three component blocks weighted by a direction, scaling a direction to unit
+// length, and zeroing. Each operation works over the span it is given; the
+// driver cuts its tables to the part a load uses.
 #pragma once
 
 #include <complex>
-#include <cstdint>
 #include <span>
+
+#include "handover.h"
 
 namespace ssi::postproc {
 
 using Complex = std::complex<double>;
+using handover::Direction;
 
-// target(k, j) += source(k, j) for k = 1..n, j = 1..m.
-void adsp(std::int64_t n, std::int64_t m, std::span<Complex> target,
-          std::span<const Complex> source);
-void adsg(std::int64_t n, std::int64_t m, std::span<double> target, std::span<const double> source);
+// target[i] += source[i] over the whole target.
+void add_table(std::span<Complex> target, std::span<const Complex> source);
+void add_table(std::span<double> target, std::span<const double> source);
 
-// target(k, j) += direction(c) * source(k, j, c), component 1 first, then 2,
-// then 3 (nc of them); the source's blocks follow each other every n * m values.
-void cbsp(std::int64_t n, std::int64_t m, std::int64_t nc, std::span<Complex> target,
-          std::span<const Complex> source, std::span<const double> direction);
-void cbsg(std::int64_t n, std::int64_t m, std::int64_t nc, std::span<double> target,
-          std::span<const double> source, std::span<const double> direction);
+// target[i] += direction[c] * source[c * target.size() + i]: the source holds
+// three blocks of the target's size, one per component, and they are added
+// component 1 first, then 2, then 3.
+void add_weighted_components(std::span<Complex> target, std::span<const Complex> source,
+                             const Direction &direction);
+void add_weighted_components(std::span<double> target, std::span<const double> source,
+                             const Direction &direction);
 
-// Divides the n components by their Euclidean length.
-void unitv(std::span<double> vector, std::int64_t n);
+// The direction divided by its Euclidean length.
+Direction unit_direction(const Direction &direction);
 
-// Sets n * m reals to zero; a complex table of rows by columns is zeroed as
-// 2 * rows by columns.
-void zerot(std::span<double> table, std::int64_t n, std::int64_t m);
+void zero_table(std::span<Complex> table);
+void zero_table(std::span<double> table);
 
 } // namespace ssi::postproc

@@ -16,6 +16,7 @@
 #include <span>
 
 #include "fixed_string.h"
+#include "handover.h"
 #include "model/growing_table.h"
 #include "model/indexed_table.h"
 
@@ -39,15 +40,10 @@ using Name = FixedString<70>;
 using Line = FixedString<80>;
 using Vector3 = std::array<double, 3>;
 
-// What a load brings to the solver run, by the item families it names. The
-// code is what the hand-over file carries. A load that names no family keeps
+// What a load brings to the solver run, by the item families it names, with
+// the code the hand-over file carries. A load that names no family keeps
 // code 0 and is handled as a seismic one.
-enum class LoadKind : std::int64_t {
-  structure_items_only = -1,
-  seismic = 0,
-  soil_sources = 1,
-  fluid_sources = 2,
-};
+using handover::LoadKind;
 
 // What an item's signal gives: the word of its spectrum file's heading.
 enum class SignalType : std::int64_t {

@@ -19,18 +19,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  using namespace ssi::postproc;
+  using namespace ssi::handover;
   const std::string path = ssi::fuzz::scratch_file("G.hovr");
   ssi::fuzz::write_file(path, ssi::fuzz::bytes_of(data, size));
   try {
     ssi::fuzz::fresh_units();
     ssi::open_unit(handover_unit, path, ssi::OpenFor::reading);
-    check_generic_name(handover_unit, "G");
-    HandOverHeader header;
-    read_handover_header(handover_unit, header);
-    LoadGroup group;
+    const Header header = read_header(handover_unit, "G");
     for (std::int64_t load = 1; load <= header.load_count; ++load) {
-      read_load_group(handover_unit, group);
+      read_load_group(handover_unit);
     }
   } catch (const ssi::Stop &) {
   }

@@ -19,8 +19,6 @@ using ssi::testing::ScratchFolder;
 using ssi::testing::write_file;
 
 constexpr int unit = 31;
-const Layout frequency_results{"(//,(4e15.6))"};
-const Layout time_results{"(//,(2e15.6))"};
 
 std::string next_line(int from) {
   static const Layout whole_line{"(a)"};
@@ -41,7 +39,7 @@ TEST(Readers, FrequencyBlockTakesTwoHeadersAndOneLinePerFrequency) {
   open_unit(unit, "block.txt", OpenFor::reading);
   std::vector<double> axis(5, -1.0);
   std::vector<Complex> table(3);
-  rdsp(unit, 3, 1, frequency_results, axis, table);
+  read_frequency_results(unit, consecutive_rows(3, 1), axis, table);
   EXPECT_EQ(axis, (std::vector<double>{1.0, 2.0, 3.0, -1.0, -1.0}));
   EXPECT_EQ(table, (std::vector<Complex>{{2.5, -0.5}, {-12.5, 1.0}, {0.0, 0.75}}));
   EXPECT_EQ(next_line(unit), "NEXT");
@@ -56,7 +54,7 @@ TEST(Readers, TimeBlockIgnoresWhatFollowsItsTwoFields) {
   open_unit(unit, "block.txt", OpenFor::reading);
   std::vector<double> axis(2);
   std::vector<double> table(2);
-  rdsg(unit, 2, 1, time_results, axis, table);
+  read_time_results(unit, consecutive_rows(2, 1), axis, table);
   EXPECT_EQ(axis, (std::vector<double>{0.01, 0.02}));
   EXPECT_EQ(table, (std::vector<double>{1.5, -2.5}));
   close_unit(unit);
@@ -75,11 +73,13 @@ TEST(Readers, ComponentFileFillsRowsOfEachBlock) {
   }
   write_file("components.txt", text);
   open_unit(unit, "components.txt", OpenFor::reading);
-  // ld 2 (one value read per block), 3 rows per block, rows 1 and 2 filled.
+  // Rows of 2 values (one read per block), 3 rows per group, rows 1 and 2 filled.
   const Complex untouched{-7.0, -7.0};
   std::vector<Complex> table(18, untouched);
   std::vector<double> axis(2, 0.0);
-  rdspb(unit, 2, 3, 1, 2, 3, frequency_results, axis, table);
+  read_frequency_results(
+      unit, {.axis_length = 1, .rows = 2, .groups = 3, .row_stride = 2, .rows_per_group = 3}, axis,
+      table);
   for (int c = 1; c <= 3; ++c) {
     for (int r = 1; r <= 3; ++r) {
       const std::size_t at = static_cast<std::size_t>((c - 1) * 6 + (r - 1) * 2);
@@ -98,8 +98,12 @@ TEST(Readers, NothingIsReadForZeroRowsOrBlocks) {
   open_unit(unit, "lines.txt", OpenFor::reading);
   std::vector<double> axis(1);
   std::vector<Complex> table(1);
-  rdspb(unit, 1, 1, 1, 0, 3, frequency_results, axis, table);
-  rdspb(unit, 1, 1, 1, 2, 0, frequency_results, axis, table);
+  const BlockShape no_rows{
+      .axis_length = 1, .rows = 0, .groups = 3, .row_stride = 1, .rows_per_group = 1};
+  const BlockShape no_groups{
+      .axis_length = 1, .rows = 2, .groups = 0, .row_stride = 1, .rows_per_group = 1};
+  read_frequency_results(unit, no_rows, axis, table);
+  read_frequency_results(unit, no_groups, axis, table);
   EXPECT_EQ(next_line(unit), "FIRST");
   close_unit(unit);
 }
@@ -117,7 +121,7 @@ TEST(Readers, MissingShortOrMalformedFileEndsTheRun) {
     ::testing::internal::CaptureStderr();
     int status = 0;
     try {
-      rdsp(unit, 2, 1, frequency_results, axis, table);
+      read_frequency_results(unit, consecutive_rows(2, 1), axis, table);
     } catch (const Stop &stop) {
       status = stop.status;
     }

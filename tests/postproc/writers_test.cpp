@@ -45,30 +45,54 @@ TEST(Writers, ResponseRowsRunAxisValueAfterAxisValue) {
     std::function<void()> writes;
     std::string expected;
   };
-  // NF = 2, N1 = 1, N2 = 2, NP = 0: dynamic rows 2 and 3, then the static row.
+  // Two frequencies, one static and two dynamic modes, no control point:
+  // dynamic rows 2 and 3, then the static row.
   const auto nf2 = numbered_table(2, 3);
-  // NF = 1, N1 = 1, N2 = 0, NP = 1: the static row, then the point's x, y, z rows.
+  // One frequency, one static mode, no dynamic mode, one control point: the
+  // static row, then the point's x, y, z rows.
   const auto nf1 = numbered_table(1, 4);
   const std::vector<double> seven{1.5, 2, 3, 4, 5, 6, -7};
   const std::vector<double> axis{0.5, 1.0};
   const Case cases[] = {
-      {"dynamic real parts", [&] { wrspr(nf2, 2, 3, 2, 3, unit); },
+      {"dynamic real parts",
+       [&] {
+         write_real_parts(unit, {nf2, 2, 3}, {2, 3});
+       },
        " 2.10000E+01 3.10000E+01 2.20000E+01 3.20000E+01\n"},
-      {"dynamic imaginary parts", [&] { wrspi(nf2, 2, 3, 2, 3, unit); },
+      {"dynamic imaginary parts",
+       [&] {
+         write_imaginary_parts(unit, {nf2, 2, 3}, {2, 3});
+       },
        "-2.10000E+01-3.10000E+01-2.20000E+01-3.20000E+01\n"},
-      {"static rows, no point", [&] { wrspr2(nf2, 2, 3, 1, 1, 4, 3, unit); },
+      {"static rows, no point",
+       [&] {
+         write_real_parts(unit, {nf2, 2, 3}, {1, 1}, {4, 3});
+       },
        " 1.10000E+01 1.20000E+01\n"},
-      {"static row then point rows", [&] { wrspi2(nf1, 1, 4, 1, 1, 2, 4, unit); },
+      {"static row then point rows",
+       [&] {
+         write_imaginary_parts(unit, {nf1, 1, 4}, {1, 1}, {2, 4});
+       },
        "-1.10000E+01-2.10000E+01-3.10000E+01-4.10000E+01\n"},
-      {"no rows", [&] { wrspr(nf2, 2, 3, 1, 0, unit); }, "\n"},
-      {"seven values", [&] { wrsg(seven, 7, 1, 1, 1, unit); },
+      {"no rows",
+       [&] {
+         write_real_parts(unit, {nf2, 2, 3}, {1, 0});
+       },
+       "\n"},
+      {"seven values",
+       [&] {
+         write_values(unit, {seven, 7, 1}, {1, 1});
+       },
        " 1.50000E+00 2.00000E+00 3.00000E+00 4.00000E+00 5.00000E+00 6.00000E+00\n"
        "-7.00000E+00\n"},
-      {"time rows a then b", [&] { wrsg2(seven, 1, 7, 1, 2, 6, 7, unit); },
+      {"time rows a then b",
+       [&] {
+         write_values(unit, {seven, 1, 7}, {1, 2}, {6, 7});
+       },
        " 1.50000E+00 2.00000E+00 6.00000E+00-7.00000E+00\n"},
-      {"axis header", [&] { write_axis_header(axis, 2, unit); },
+      {"axis header", [&] { write_axis_header(unit, axis, 2); },
        "     2\n 5.00000E-01 1.00000E+00\n"},
-      {"empty axis header", [&] { write_axis_header(axis, 0, unit); }, "     0\n\n"},
+      {"empty axis header", [&] { write_axis_header(unit, axis, 0); }, "     0\n\n"},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(written(c.writes), c.expected) << c.what;
@@ -91,12 +115,13 @@ TEST(Writers, LongItemIsOneStatementsLines) {
   }
   static const Layout six_per_line{"(6(1pe12.5))"};
   const std::string expected = written([&] { write(unit, six_per_line, in_order); });
-  EXPECT_EQ(written([&] { wrsg(table, nt, 2, 1, 2, unit); }), expected);
+  EXPECT_EQ(written([&] { write_values(unit, {table, nt, 2}, {1, 2}); }), expected);
 }
 
 TEST(Writers, ForceFileHasCharBlocksFromTheSecondFrequency) {
   ScratchFolder folder("force_file");
-  // NFF = 3, NM = 2, two columns: column c, unknown j, frequency k holds (100 c + 10 j + k, -k).
+  // Three frequencies, two modal unknowns, two columns: column c, unknown j,
+  // frequency k holds (100 c + 10 j + k, -k).
   std::vector<Complex> forces;
   for (int c = 1; c <= 2; ++c) {
     for (int j = 1; j <= 2; ++j) {
@@ -106,7 +131,9 @@ TEST(Writers, ForceFileHasCharBlocksFromTheSecondFrequency) {
     }
   }
   const std::vector<double> axis{1.0, 2.0, 3.0};
-  EXPECT_EQ(written([&] { wrchar(forces, axis, 3, 2, 2, unit); }),
+  EXPECT_EQ(written([&] {
+              write_force_blocks(unit, {forces, axis, 3, 2, 2});
+            }),
             "\n"
             "CHAR   1   1\n"
             "   0.200000E+01   0.112000E+03  -0.200000E+01\n"
@@ -121,10 +148,12 @@ TEST(Writers, ForceFileHasCharBlocksFromTheSecondFrequency) {
             "   0.200000E+01   0.222000E+03  -0.200000E+01\n"
             "   0.300000E+01   0.223000E+03  -0.300000E+01\n");
   // One force frequency: each block is its CHAR line and an empty line.
-  EXPECT_EQ(written([&] { wrchar(forces, axis, 1, 2, 1, unit); }),
+  EXPECT_EQ(written([&] {
+              write_force_blocks(unit, {forces, axis, 1, 2, 1});
+            }),
             "\nCHAR   1   1\n\nCHAR   1   2\n\n");
   // No column: only the opening line.
-  EXPECT_EQ(written([&] { wrchar(forces, axis, 3, 2, 0, unit); }), "\n");
+  EXPECT_EQ(written([&] { write_force_blocks(unit, {forces, axis, 3, 2, 0}); }), "\n");
 }
 
 } // namespace

@@ -1,0 +1,113 @@
+#include "result_writers.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "check.h"
+#include "free_format.h"
+#include "record_io.h"
+
+namespace ssi::postproc {
+namespace {
+
+std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+
+// A range of rows as an offset from the first row and a count.
+struct RowSpan {
+  std::size_t first = 0;
+  std::size_t count = 0;
+};
+
+RowSpan row_span(RowRange rows, std::int64_t row_count) {
+  if (rows.last < rows.first) {
+    return {};
+  }
+  SSI_CHECK(rows.first >= 1 && rows.last <= row_count, "response rows outside the table");
+  return {static_cast<std::size_t>(rows.first - 1),
+          static_cast<std::size_t>(rows.last - rows.first + 1)};
+}
+
+// At each axis value the values of the first range of rows, then of the
+// second, six per line. The list goes out in pieces of whole lines, which
+// gives the same lines as one statement without holding the whole list.
+template <class Value, class Pick>
+void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowRange then_rows,
+                Pick pick) {
+  static const Layout six_per_line{"(6(1pe12.5))"};
+  constexpr std::size_t piece = 6 * 1024;
+  const std::size_t axis_count = count_of(table.axis_length);
+  SSI_CHECK(axis_count * count_of(table.row_count) <= table.values.size(),
+            "response table shorter than its rows");
+  const RowSpan first = row_span(rows, table.row_count);
+  const RowSpan then = row_span(then_rows, table.row_count);
+  double values[piece];
+  std::size_t held = 0;
+  bool written = false;
+  for (std::size_t k = 0; k < axis_count; ++k) {
+    for (const RowSpan &range : {first, then}) {
+      for (std::size_t r = range.first; r < range.first + range.count; ++r) {
+        values[held++] = pick(table.values[r * axis_count + k]);
+        if (held == piece) {
+          write(unit, six_per_line, std::span<const double>(values, held));
+          held = 0;
+          written = true;
+        }
+      }
+    }
+  }
+  // An empty list still writes its one empty line.
+  if (held > 0 || !written) {
+    write(unit, six_per_line, std::span<const double>(values, held));
+  }
+}
+
+} // namespace
+
+void write_real_parts(int unit, const ResponseTable<Complex> &table, RowRange rows,
+                      RowRange then_rows) {
+  write_rows(unit, table, rows, then_rows, [](const Complex &value) { return value.real(); });
+}
+
+void write_imaginary_parts(int unit, const ResponseTable<Complex> &table, RowRange rows,
+                           RowRange then_rows) {
+  write_rows(unit, table, rows, then_rows, [](const Complex &value) { return value.imag(); });
+}
+
+void write_values(int unit, const ResponseTable<double> &table, RowRange rows, RowRange then_rows) {
+  write_rows(unit, table, rows, then_rows, [](double value) { return value; });
+}
+
+void write_axis_header(int unit, std::span<const double> axis, std::int64_t axis_length) {
+  static const Layout axis_header{"(i6,/,6(1pe12.5))"};
+  const std::size_t count = count_of(axis_length);
+  SSI_CHECK(count <= axis.size(), "axis header longer than the axis");
+  write(unit, axis_header, axis_length, axis.first(count));
+}
+
+void write_force_blocks(int unit, const ForceTable &forces) {
+  static const Layout char_block{"('CHAR',2I4,/,(3E15.6))"};
+  const std::size_t frequencies = count_of(forces.frequency_count);
+  const std::size_t unknowns = count_of(forces.unknown_count);
+  SSI_CHECK(frequencies <= forces.frequencies.size(), "force table longer than its axis");
+  SSI_CHECK(frequencies * unknowns * count_of(forces.column_count) <= forces.values.size(),
+            "force columns beyond the force table");
+  write_list(unit);
+  // The first force frequency is never written.
+  const std::size_t written = frequencies > 0 ? frequencies - 1 : 0;
+  std::vector<double> values(3 * written);
+  for (std::int64_t c = 1; c <= forces.column_count; ++c) {
+    for (std::int64_t j = 1; j <= forces.unknown_count; ++j) {
+      const Complex *column = forces.values.data() + (static_cast<std::size_t>(c - 1) * unknowns +
+                                                      static_cast<std::size_t>(j - 1)) *
+                                                         frequencies;
+      for (std::size_t k = 1; k < frequencies; ++k) {
+        values[3 * (k - 1)] = forces.frequencies[k];
+        values[3 * (k - 1) + 1] = column[k].real();
+        values[3 * (k - 1) + 2] = column[k].imag();
+      }
+      write(unit, char_block, c, j, std::span<const double>(values));
+    }
+  }
+}
+
+} // namespace ssi::postproc
