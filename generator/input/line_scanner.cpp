@@ -6,6 +6,7 @@
 #include "check.h"
 #include "cnstop.h"
 #include "free_format.h"
+#include "model/indexed_table.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -28,9 +29,8 @@ std::string_view first_twenty(std::string_view word) {
 }
 } // namespace
 
-void rdline(int unit, std::span<char> line, int &end_flag) {
+bool read_significant_line(int unit, std::span<char> line) {
   static const Layout whole_line{"(A)"};
-  end_flag = 0;
   for (;;) {
     const IoStatus status = try_read(unit, whole_line, line);
     if (status != IoStatus::ok) {
@@ -38,8 +38,7 @@ void rdline(int unit, std::span<char> line, int &end_flag) {
         ssi::detail::read_failed(status, unit, SourcePosition::current());
       }
       assign(line, "EOF");
-      end_flag = 1;
-      return;
+      return true;
     }
     const std::string_view text(line.data(), line.size());
     if (text.front() == '*') {
@@ -47,16 +46,16 @@ void rdline(int unit, std::span<char> line, int &end_flag) {
     }
     const std::size_t comment = text.find("/*");
     if (comment == std::string_view::npos) {
-      return;
+      return false;
     }
     fill_blank(line.subspan(comment));
     if (!is_blank(text)) {
-      return;
+      return false;
     }
   }
 }
 
-void nxword(std::span<char> word, std::span<char> line) {
+void take_word(std::span<char> word, std::span<char> line) {
   fill_blank(word);
   const std::string_view text(line.data(), line.size());
   const std::size_t first = text.find_first_not_of(' ');
@@ -79,31 +78,27 @@ void nxword(std::span<char> word, std::span<char> line) {
   assign(line, view.substr(blank));
 }
 
-std::int64_t cvint(std::string_view word, int &error_flag) {
+std::optional<std::int64_t> convert_integer(std::string_view word) {
   static const Layout integer_word{"(BN,I20.0)"};
   std::int64_t value = 0;
   if (try_read_from(first_twenty(word), integer_word, value) != IoStatus::ok) {
-    error_flag = 1;
-    return 0;
+    return std::nullopt;
   }
-  error_flag = 0;
   return value;
 }
 
-double cvreal(std::string_view word, int &error_flag) {
+std::optional<double> convert_real(std::string_view word) {
   static const Layout real_word{"(BN,E20.0)"};
   double value = 0.0;
   if (try_read_from(first_twenty(word), real_word, value) != IoStatus::ok) {
-    error_flag = 1;
-    return 0.0;
+    return std::nullopt;
   }
-  error_flag = 0;
   return value;
 }
 
 // The diagnostic names the file the word came from, which tells the user
 // where to look.
-std::int64_t strict_int(std::string_view word, int unit, SourcePosition where) {
+std::int64_t strict_integer(std::string_view word, int unit, SourcePosition where) {
   static const Layout integer_word{"(BN,I20.0)"};
   std::int64_t value = 0;
   const IoStatus status = try_read_from(first_twenty(word), integer_word, value);
@@ -123,45 +118,41 @@ double strict_real(std::string_view word, int unit, SourcePosition where) {
   return value;
 }
 
-void rdgrp(std::span<char> line, std::int64_t &count, std::span<std::int64_t> values,
-           std::int64_t maximum) {
-  count = 0;
+std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> values,
+                             std::int64_t maximum) {
+  std::size_t count = 0;
   Word word;
   for (std::int64_t taken = 0; taken < maximum; ++taken) {
-    nxword(word.span(), line);
+    take_word(word.span(), line);
     if (word.blank()) {
-      return;
+      break;
     }
-    ++count;
-    int error_flag = 0;
-    const std::int64_t value = cvint(word.view(), error_flag);
-    if (error_flag != 0) {
+    const std::optional<std::int64_t> value = convert_integer(word.view());
+    if (!value) {
       message_stop("erreur mot cle GRPA");
     }
-    SSI_CHECK(static_cast<std::size_t>(count) <= values.size(), "group list beyond its table");
-    values[static_cast<std::size_t>(count - 1)] = value;
+    SSI_CHECK(count < values.size(), "group list beyond its table");
+    values[count++] = *value;
   }
+  return static_cast<std::int64_t>(count);
 }
 
 // Six values a line, each in a 13-column field whose first column is
 // skipped; the layout is taken up again on a new line for as many lines as
 // the values need, and the rest of the last line used is dropped.
-void rdvec(int unit, std::span<double> values, SourcePosition where) {
+void read_reals(int unit, std::span<double> values, SourcePosition where) {
   static const Layout six_per_line{"(6(1X,1pe12.5))"};
   read(unit, LayoutAt(six_per_line, where), values);
 }
 
-void rdmat(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
-           SourcePosition where) {
-  SSI_CHECK(values.size() == static_cast<std::size_t>(std::max<std::int64_t>(rows, 0) *
-                                                      std::max<std::int64_t>(columns, 0)),
-            "matrix span of the wrong size");
-  rdvec(unit, values, where);
+void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
+                 SourcePosition where) {
+  SSI_CHECK(values.size() == size_of(rows) * size_of(columns), "matrix span of the wrong size");
+  read_reals(unit, values, where);
 }
 
-void rdcoor(std::int64_t n, int unit, std::span<double> values, SourcePosition where) {
-  SSI_CHECK(values.size() == static_cast<std::size_t>(3 * std::max<std::int64_t>(n, 0)),
-            "coordinate span of the wrong size");
+void read_coordinates(int unit, std::span<double> values, std::int64_t n, SourcePosition where) {
+  SSI_CHECK(values.size() == 3 * size_of(n), "coordinate span of the wrong size");
   read_list(UnitAt(unit, where), values);
 }
 

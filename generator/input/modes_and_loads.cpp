@@ -1,5 +1,6 @@
-// The reduced model of the structure and the loads of the exchange file.
-// Every number here is converted strictly: a malformed word ends the run.
+// The modes and the reduced model of the structure, and the loads of the
+// exchange file with their items. Every number here is converted strictly:
+// a malformed word ends the run.
 #include <cmath>
 
 #include "cnstop.h"
@@ -13,7 +14,9 @@ namespace ssi::generator::detail {
 
 namespace {
 
-Int strict_next(KeywordReader &reader) { return strict_int(next_word(reader).view(), input_unit); }
+Int strict_next(KeywordReader &reader) {
+  return strict_integer(next_word(reader).view(), input_unit);
+}
 double strict_next_real(KeywordReader &reader) {
   return strict_real(next_word(reader).view(), input_unit);
 }
@@ -94,9 +97,45 @@ void set_types(ItemFamily &family, const ItemRange &range, SignalType type) {
   }
 }
 
+// The mass, stiffness and damping matrices of a block of the reduced model.
+struct Matrices {
+  GrowingTable<double> &mass;
+  GrowingTable<double> &stiffness;
+  GrowingTable<double> &damping;
+};
+
+// MASS, RIGI or AMOR: that matrix of rows by columns, column after column
+// (AMOR also marks the damping as given). Returns false for another word.
+bool read_reduced_matrix(KeywordReader &reader, std::string_view selector, const Matrices &matrices,
+                         Int rows, Int columns) {
+  GrowingTable<double> *matrix = nullptr;
+  if (selector == "MASS") {
+    matrix = &matrices.mass;
+  } else if (selector == "RIGI") {
+    matrix = &matrices.stiffness;
+  } else if (selector == "AMOR") {
+    reader.model.damping_given = true;
+    matrix = &matrices.damping;
+  } else {
+    return false;
+  }
+  read_matrix(input_unit, matrix->slice(0, size_of(rows) * size_of(columns)), rows, columns);
+  return true;
+}
+
+// STAT CHAR i and DYNA CHAR i: the generalised loads of the current load's
+// structure item i on the modes, the item's column of the table.
+void read_item_loads(KeywordReader &reader, std::string_view keyword, GrowingTable<double> &table,
+                     Int mode_count) {
+  const Load &load = current_load(reader, keyword);
+  const Int p = item_number(load.structure_items.first, strict_next(reader));
+  const std::size_t column = size_of(mode_count);
+  read_matrix(input_unit, table.slice(size_of(p - 1) * column, column), mode_count, 1);
+}
+
 } // namespace
 
-void read_mode(KeywordReader &reader) {
+void read_mode_values(KeywordReader &reader) {
   Model &model = reader.model;
   const FixedString<4> kind(first_four(next_word(reader)));
   next_word(reader);
@@ -114,87 +153,69 @@ void read_mode(KeywordReader &reader) {
   if (m < 1 || m > nchmx) {
     cnstop("numero de mode hors de 1 a 3000 , nchmx");
   }
+  // One line per node: its three components.
   const std::size_t nodes = size_of(model.node_count);
-  const std::size_t first = 3 * nodes * size_of(m - 1);
-  std::span<double> mode = modes->slice(first, 3 * nodes);
+  const std::span<double> mode = modes->slice(3 * nodes * size_of(m - 1), 3 * nodes);
   for (std::size_t i = 0; i < nodes; ++i) {
-    rdvec(input_unit, mode.subspan(3 * i, 3));
+    read_reals(input_unit, mode.subspan(3 * i, 3));
   }
 }
 
-void read_dyna(KeywordReader &reader) {
+void read_dynamic_block(KeywordReader &reader) {
   Model &model = reader.model;
   const Word &w = next_word(reader);
   const FixedString<4> selector(first_four(w));
   const std::size_t nd = size_of(model.dynamic_mode_count);
   if (selector == "MASS") {
     model.reduced_model_given = true;
-    rdvec(input_unit, model.modal_mass.slice(0, nd));
+    read_reals(input_unit, model.modal_mass.slice(0, nd));
   } else if (selector == "RIGI") {
-    rdvec(input_unit, model.modal_stiffness.slice(0, nd));
+    read_reals(input_unit, model.modal_stiffness.slice(0, nd));
   } else if (selector == "FREQ") {
-    rdvec(input_unit, model.modal_frequency.slice(0, nd));
+    read_reals(input_unit, model.modal_frequency.slice(0, nd));
   } else if (selector == "AMOR") {
-    rdvec(input_unit, model.modal_damping.slice(0, nd));
+    read_reals(input_unit, model.modal_damping.slice(0, nd));
   } else if (selector == "CHAR") {
     model.generalised_loads_given = true;
-    const Load &load = current_load(reader, "DYNA CHAR");
-    const Int i = strict_next(reader);
-    const Int p = item_number(load.structure_items.first, i);
-    rdmat(input_unit, model.dynamic_loads.slice(size_of(p - 1) * nd, nd), model.dynamic_mode_count,
-          1);
+    read_item_loads(reader, "DYNA CHAR", model.dynamic_loads, model.dynamic_mode_count);
   } else {
-    model.dynamic_mode_count = strict_int(w.view(), input_unit);
+    model.dynamic_mode_count = strict_integer(w.view(), input_unit);
     blank_line(reader);
     check_mode_counts(model);
   }
 }
 
-void read_stat(KeywordReader &reader) {
+void read_static_block(KeywordReader &reader) {
   Model &model = reader.model;
   const Word &w = next_word(reader);
   const FixedString<4> selector(first_four(w));
   const Int ns = model.static_mode_count;
-  const std::size_t square = size_of(ns) * size_of(ns);
-  if (selector == "MASS") {
-    rdmat(input_unit, model.static_mass.slice(0, square), ns, ns);
-  } else if (selector == "RIGI") {
-    rdmat(input_unit, model.static_stiffness.slice(0, square), ns, ns);
-  } else if (selector == "AMOR") {
-    model.damping_given = true;
-    rdmat(input_unit, model.static_damping.slice(0, square), ns, ns);
-  } else if (selector == "CHAR") {
-    const Load &load = current_load(reader, "STAT CHAR");
-    const Int i = strict_next(reader);
-    const Int p = item_number(load.structure_items.first, i);
-    rdmat(input_unit, model.static_loads.slice(size_of(p - 1) * size_of(ns), size_of(ns)), ns, 1);
-  } else {
-    model.static_mode_count = strict_int(w.view(), input_unit);
-    blank_line(reader);
-    check_mode_counts(model);
+  const Matrices matrices{model.static_mass, model.static_stiffness, model.static_damping};
+  if (read_reduced_matrix(reader, selector.view(), matrices, ns, ns)) {
+    return;
   }
+  if (selector == "CHAR") {
+    read_item_loads(reader, "STAT CHAR", model.static_loads, ns);
+    return;
+  }
+  model.static_mode_count = strict_integer(w.view(), input_unit);
+  blank_line(reader);
+  check_mode_counts(model);
 }
 
-void read_coup(KeywordReader &reader) {
+void read_coupling_block(KeywordReader &reader) {
   Model &model = reader.model;
   const Word &w = next_word(reader);
   const FixedString<4> selector(first_four(w));
-  const Int ns = model.static_mode_count;
-  const Int nd = model.dynamic_mode_count;
-  const std::size_t size = size_of(ns) * size_of(nd);
-  if (selector == "MASS") {
-    rdmat(input_unit, model.coupling_mass.slice(0, size), ns, nd);
-  } else if (selector == "RIGI") {
-    rdmat(input_unit, model.coupling_stiffness.slice(0, size), ns, nd);
-  } else if (selector == "AMOR") {
-    model.damping_given = true;
-    rdmat(input_unit, model.coupling_damping.slice(0, size), ns, nd);
-  } else {
-    model.dynamic_mode_count = strict_int(w.view(), input_unit);
-    model.static_mode_count = strict_next(reader);
-    blank_line(reader);
-    check_mode_counts(model);
+  const Matrices matrices{model.coupling_mass, model.coupling_stiffness, model.coupling_damping};
+  if (read_reduced_matrix(reader, selector.view(), matrices, model.static_mode_count,
+                          model.dynamic_mode_count)) {
+    return;
   }
+  model.dynamic_mode_count = strict_integer(w.view(), input_unit);
+  model.static_mode_count = strict_next(reader);
+  blank_line(reader);
+  check_mode_counts(model);
 }
 
 void open_time_load(KeywordReader &reader) {
@@ -233,11 +254,11 @@ void open_frequency_load(KeywordReader &reader) {
   load.is_time = false;
 }
 
-void read_char(KeywordReader &reader) {
+void read_structure_items(KeywordReader &reader) {
   Model &model = reader.model;
   Load &load = current_load(reader, "CHAR");
   const Word &word = next_word(reader);
-  const Int count = model.impedance_mode ? 0 : strict_int(word.view(), input_unit);
+  const Int count = model.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
   load.structure_items.count = count;
   blank_line(reader);
   add_to_total(model.structure_items.total, count);
@@ -247,9 +268,11 @@ void read_char(KeywordReader &reader) {
   set_types(model.structure_items, load.structure_items, SignalType::displacement);
 }
 
-void read_soil_points(KeywordReader &reader, std::string_view keyword) {
+// SOLS (seismic soil points) or SOUS (soil source points): the two cannot
+// be mixed in one run.
+void read_soil_points(KeywordReader &reader, bool seismic) {
   Model &model = reader.model;
-  const bool seismic = keyword == "SOLS";
+  const std::string_view keyword = seismic ? "SOLS" : "SOUS";
   Load &load = current_load(reader, keyword);
   const Int n = strict_next(reader);
   load.soil_points.count = n;
@@ -274,7 +297,7 @@ void read_soil_points(KeywordReader &reader, std::string_view keyword) {
             seismic ? SignalType::acceleration : SignalType::displacement);
 }
 
-void read_souf(KeywordReader &reader) {
+void read_fluid_points(KeywordReader &reader) {
   Model &model = reader.model;
   Load &load = current_load(reader, "SOUF");
   const Int n = strict_next(reader);
@@ -287,7 +310,7 @@ void read_souf(KeywordReader &reader) {
   set_types(model.fluid_points, load.fluid_points, SignalType::displacement);
 }
 
-void read_type(KeywordReader &reader) {
+void read_signal_type(KeywordReader &reader) {
   Model &model = reader.model;
   const Load &load = current_load(reader, "TYPE");
   const FixedString<4> family(first_four(next_word(reader)));
@@ -315,7 +338,7 @@ void read_type(KeywordReader &reader) {
   blank_line(reader);
 }
 
-void read_dire(KeywordReader &reader) {
+void read_direction(KeywordReader &reader) {
   Model &model = reader.model;
   Load &load = current_load(reader, "DIRE");
   const FixedString<4> family(first_four(next_word(reader)));
@@ -323,18 +346,18 @@ void read_dire(KeywordReader &reader) {
   blank_line(reader);
   if (family == "SOLS") {
     Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
-    rdvec(input_unit, point.direction);
+    read_reals(input_unit, point.direction);
     load.kind = LoadKind::seismic;
     scale_to_unit_length(point.direction);
   } else if (family == "SOUS") {
     Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
-    rdvec(input_unit, point.position);
-    rdvec(input_unit, point.direction);
+    read_reals(input_unit, point.position);
+    read_reals(input_unit, point.direction);
     load.kind = LoadKind::soil_sources;
     scale_to_unit_length(point.direction);
   } else if (family == "SOUF") {
     Item &point = model.fluid_points.items[item_number(load.fluid_points.first, n)];
-    rdvec(input_unit, point.position);
+    read_reals(input_unit, point.position);
     load.kind = LoadKind::fluid_sources;
   } else if (family == "ONDE") {
     model.inclined_waves = true;
@@ -345,7 +368,7 @@ void read_dire(KeywordReader &reader) {
   }
 }
 
-void read_function(KeywordReader &reader) {
+void read_signal_function(KeywordReader &reader) {
   Model &model = reader.model;
   const Load &load = current_load(reader, "FONC");
   const FixedString<4> family(first_four(next_word(reader)));
@@ -369,7 +392,7 @@ void read_function(KeywordReader &reader) {
     if (m > nbtimx) {
       cnstop("taille memoire insuffisante , nbtimx");
     }
-    rdmat(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
+    read_matrix(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
   }
   blank_line(reader);
   model.load_functions_given = true;

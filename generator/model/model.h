@@ -131,6 +131,15 @@ struct GroupList {
   }
 };
 
+// How the sub-domains were set: structure and layered soil (ISS, and after
+// every element block), with a fluid as well (ISSF), or a count of them
+// (NDOM), the ones after the soil empty.
+enum class SubdomainVariant : std::int64_t {
+  soil = 0,
+  soil_and_fluid = 1,
+  numbered = 2,
+};
+
 struct Subdomain {
   Line description; // the solver's line for it: "KCM", "STRAtifie", ...
   GroupList groups;
@@ -158,7 +167,7 @@ struct Model {
   // ---- sub-domains and groups ----
   Int structure_subdomain = 1;
   Int subdomain_count = 2;
-  Int subdomain_variant = 0;
+  SubdomainVariant subdomain_variant = SubdomainVariant::soil;
   IndexedTable<Subdomain, 0, subdomain_last> subdomains;
   OneBased<Line, group_capacity> group_labels;
   bool field_synthesis = false;

@@ -12,10 +12,10 @@ namespace {
 
 using testing::file_text;
 using testing::framed;
-using testing::without_flag_note;
 using testing::plain_dialogue;
 using testing::run_program;
 using testing::ScratchFolder;
+using testing::without_flag_note;
 using testing::write_file;
 namespace fs = std::filesystem;
 
@@ -135,8 +135,8 @@ TEST_F(FailureMessagesTest, ALoneSignOrTwoSignsAreNoNumber) {
       {"group number", element + "GRPA -\n", "", 1, " erreur mot cle GRPA\n", ""},
       {"options frequency", "", "LFRE 2\n1. -\n", 2, "", "options.txt"},
       {"two signs in free format", "NOEU 1\n1. +-1 0.\n", "", 2, "", "exchange.txt"},
-      {"two signs in a full column", mode + " +-1.0000E+00 0.00000E+00 0.00000E+00\n", "", 2,
-       "", "exchange.txt"},
+      {"two signs in a full column", mode + " +-1.0000E+00 0.00000E+00 0.00000E+00\n", "", 2, "",
+       "exchange.txt"},
       {"a sign alone in a column", mode + "           - 0.00000E+00 0.00000E+00\n", "", 2, "",
        "exchange.txt"},
   };

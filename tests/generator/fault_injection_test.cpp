@@ -14,11 +14,11 @@ namespace {
 
 using testing::file_text;
 using testing::framed;
-using testing::without_flag_note;
 using testing::plain_dialogue;
 using testing::run_program;
 using testing::RunResult;
 using testing::ScratchFolder;
+using testing::without_flag_note;
 using testing::write_file;
 namespace fs = std::filesystem;
 

@@ -22,8 +22,7 @@ TEST_F(FuzzFindingsTest, HugeCountsAndNumbersAreRefusedBeforeTheirSumsOverflow) 
   };
   const Case cases[] = {
       {"DYNA 1\nSTAT 9223372036854775807\n", " taille memoire insuffisante , nchmx\n"},
-      {"COUP 9223372036854775807 9223372036854775807\n",
-       " taille memoire insuffisante , nchmx\n"},
+      {"COUP 9223372036854775807 9223372036854775807\n", " taille memoire insuffisante , nchmx\n"},
       {load + "CHAR 1\nCHAR 9223372036854775807\n", " taille memoire insuffisante , nchrmx\n"},
       {load + "SOUF -9223372036854775807\nSOUF -9\n", " taille memoire insuffisante , nchrmx\n"},
       {load + "TYPE CHAR 9223372036854775807 DEPL\n", ""},
@@ -38,7 +37,8 @@ TEST_F(FuzzFindingsTest, HugeCountsAndNumbersAreRefusedBeforeTheirSumsOverflow) 
     if (!c.last_line.empty()) {
       ASSERT_GE(result.out.size(), c.last_line.size()) << c.exchange;
       EXPECT_EQ(result.out.substr(result.out.size() - c.last_line.size()), c.last_line)
-          << c.exchange << "\n" << result.out;
+          << c.exchange << "\n"
+          << result.out;
     }
   }
 }

@@ -32,8 +32,7 @@ TEST_F(GtmurveRunTest, AnEmptyModelWritesTheFrequencyCommandAndHandOverFiles) {
   EXPECT_EQ(result.status, 0) << result.err;
   // The command-file writer traces the modal unknowns it asks forces for: none.
   EXPECT_EQ(result.out, prompts() + motcle("EOF ") + motcle("EOF ") + std::string(20, ' ') + "0\n");
-  EXPECT_EQ(file_text("g.freq"),
-            "FREQUENCE DE      0.00000 A      0.00000 PAS      0.00000\n");
+  EXPECT_EQ(file_text("g.freq"), "FREQUENCE DE      0.00000 A      0.00000 PAS      0.00000\n");
   EXPECT_TRUE(fs::exists("d/g.in"));
   EXPECT_TRUE(fs::exists("g.hovr"));
   EXPECT_FALSE(fs::exists("d/g.mvol"));
@@ -143,8 +142,7 @@ TEST_F(GtmurveRunTest, RefusedLimits) {
       {"NDOM 11\n", "", "numero de sous-domaine hors de 0 a 10"},
       {"DOMA -1 X\n", "", "numero de sous-domaine hors de 0 a 10"},
       {twenty_groups + "DOMA 1 GROU 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\nGRPA 1\n",
-       "",
-       "liste de groupes d un sous-domaine de plus de 20 numeros"},
+       "", "liste de groupes d un sous-domaine de plus de 20 numeros"},
       {"GROU 21 X\n", "", "numero de groupe hors de 1 a 20 apres GROU"},
       {"GROU 0 X\n", "", "numero de groupe hors de 1 a 20 apres GROU"},
       {"CHAR 1\n", "", "mot cle CHAR avant tout chargement TEMP ou FREQ"},
@@ -160,7 +158,8 @@ TEST_F(GtmurveRunTest, RefusedLimits) {
       {load + "SOLS 1\nDIRE SOLS 1\n  0.00000E+00  0.00000E+00  0.00000E+00\n", "",
        "direction de longueur nulle"},
       {load + "DIRE ONDE 1\n0 0 0\n", "", "direction de longueur nulle"},
-      {"", "LFRE 5001\n", "taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"},
+      {"", "LFRE 5001\n",
+       "taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"},
       {"", "CONT 5001\n",
        "taille memoire insuffisante : plus de 5000 points de controle dans CONT"},
   };
@@ -170,7 +169,8 @@ TEST_F(GtmurveRunTest, RefusedLimits) {
     const auto result = run_program(plain_dialogue());
     EXPECT_EQ(result.status, 1) << c.message;
     EXPECT_EQ(result.err.substr(0, framed(c.message).size()), framed(c.message))
-        << c.message << "\n" << result.err;
+        << c.message << "\n"
+        << result.err;
   }
 }
 
@@ -185,10 +185,11 @@ TEST_F(GtmurveRunTest, AcceptsUnusualOrdersThatStayInsideTheTables) {
 TEST_F(GtmurveRunTest, DerivedNamesThatDoNotFitAreRefused) {
   write_file("exchange.txt", "");
   const std::string storage(30, 'd');
-  const std::string fits(30, 'g');  // 30 + 1 + 30 + 8 = 69 for the templates
+  const std::string fits(30, 'g');   // 30 + 1 + 30 + 8 = 69 for the templates
   const std::string longer(31, 'g'); // 70: no room for the blank
   fs::create_directory(storage);
-  EXPECT_EQ(run_program("exchange.txt\n" + fits + "\n" + storage + "\noptions.txt\nnon\ns\n").status, 0);
+  EXPECT_EQ(
+      run_program("exchange.txt\n" + fits + "\n" + storage + "\noptions.txt\nnon\ns\n").status, 0);
   const auto result =
       run_program("exchange.txt\n" + longer + "\n" + storage + "\noptions.txt\nnon\ns\n");
   EXPECT_EQ(result.status, 1);

@@ -96,7 +96,7 @@ TEST_F(KeywordLoopTest, IssfNdomGrpaDomaAndGrou) {
       "ELEM 4\n1 2 3\n1 2 3 0 0 0 0 0 GR 2\n1 2 3 0 0 0 0 0 GR 3\n1 2 3 0 0 0 0 0 GR 4\nISSF\n", "",
       true);
   const Model &model = *issf.model;
-  EXPECT_EQ(model.subdomain_variant, 1);
+  EXPECT_EQ(model.subdomain_variant, SubdomainVariant::soil_and_fluid);
   EXPECT_EQ(model.subdomain_count, 2);
   EXPECT_EQ(groups_of(model, 0), (std::vector<Int>{1, 2}));
   EXPECT_EQ(groups_of(model, 1), (std::vector<Int>{-1, 3, 4}));
@@ -108,7 +108,7 @@ TEST_F(KeywordLoopTest, IssfNdomGrpaDomaAndGrou) {
   const auto other = read_texts("ELEM 2\n1 2 3\n1 2 3 0 0 0 0 0 GR 2\nNDOM 4\nGRPA 7 8\n"
                                 "DOMA 3 MATE 2000\nDOMA 4 GROUPES 4 5\nGROU 2 SOL MOU\n");
   const Model &s = *other.model;
-  EXPECT_EQ(s.subdomain_variant, 2);
+  EXPECT_EQ(s.subdomain_variant, SubdomainVariant::numbered);
   EXPECT_EQ(s.subdomain_count, 4);
   EXPECT_EQ(s.subdomains[3].description.view(), Line(" MATE 2000").view());
   EXPECT_EQ(groups_of(s, 4), (std::vector<Int>{4, 5}));
