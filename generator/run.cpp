@@ -51,6 +51,114 @@ void set_name(Name &member, const std::string &name, bool is_template) {
   member = name;
 }
 
+// Every table is made addressable to the extent its writer reads; what the
+// input did not fill reads as zero without becoming resident.
+void make_tables_addressable(Model &model) {
+  const std::size_t nodes = size_of(model.node_count);
+  const std::size_t elements = size_of(model.element_count);
+  const std::size_t ns = size_of(model.static_mode_count);
+  const std::size_t nd = size_of(model.dynamic_mode_count);
+  model.node_coords.ensure(3 * nodes);
+  model.element_nodes.ensure(size_of(node_slots) * elements);
+  model.element_group.ensure(elements);
+  model.static_modes.ensure(3 * nodes * ns);
+  model.dynamic_modes.ensure(3 * nodes * nd);
+  for (GrowingTable<double> *square :
+       {&model.static_mass, &model.static_stiffness, &model.static_damping}) {
+    square->ensure(ns * ns);
+  }
+  for (GrowingTable<double> *coupling :
+       {&model.coupling_mass, &model.coupling_stiffness, &model.coupling_damping}) {
+    coupling->ensure(ns * nd);
+  }
+  for (GrowingTable<double> *modal :
+       {&model.modal_mass, &model.modal_stiffness, &model.modal_frequency, &model.modal_damping}) {
+    modal->ensure(nd);
+  }
+  model.static_loads.ensure(ns * size_of(nchrmx));
+  model.dynamic_loads.ensure(nd * size_of(nchrmx));
+  for (ItemFamily *family : {&model.structure_items, &model.soil_points, &model.fluid_points}) {
+    family->signals.ensure(ItemFamily::signal_stride * size_of(nchrmx));
+  }
+}
+
+// The command file; returns the count of modal unknowns of the induced
+// forces, which the hand-over file carries.
+Int write_commands(const Model &model) {
+  open_unit(command_unit, model.command_file.view(), OpenFor::writing);
+  const Int modal_dof_count = write_command_file(command_unit, model);
+  close_unit(command_unit);
+  return modal_dof_count;
+}
+
+// The interface mesh and the mode fields on it.
+void write_mesh_files(const Model &model) {
+  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
+  write_interface_mesh(mesh_unit, model);
+  close_unit(mesh_unit);
+
+  open_unit(field_unit, model.field_file.view(), OpenFor::writing);
+  write_list(unit_stdout, model.structure_subdomain,
+             model.subdomains[model.structure_subdomain].groups.listed());
+  write_mode_fields(field_unit, model);
+  close_unit(field_unit);
+}
+
+// The reduced model of the structure.
+void write_reduced_model_file(const Model &model) {
+  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
+  write_reduced_model(reduced_model_unit, model);
+  close_unit(reduced_model_unit);
+}
+
+// One file for each load with structure items, numbered by the load.
+void write_generalised_load_files(const Model &model) {
+  Name load_file = model.load_file_template;
+  for (Int k = 1; k <= model.load_count; ++k) {
+    const Load &load = model.loads[k];
+    if (load.structure_items.count <= 0) {
+      continue;
+    }
+    put_template_number(load_file, k);
+    open_unit(load_file_unit, load_file.view(), OpenFor::writing);
+    write_generalised_loads(load_file_unit, model, load);
+    close_unit(load_file_unit);
+  }
+}
+
+// The spectra of every item, load by load, soil points first, then
+// structure items, then fluid points, numbered on from one load to the next.
+void write_spectrum_files(const Model &model) {
+  Int file_counter = 0;
+  for (Int k = 1; k <= model.load_count; ++k) {
+    const Load &load = model.loads[k];
+    // A load that does not fit is refused before any of its files is
+    // written.
+    check_signal_limits(load, file_counter,
+                        std::max<Int>(load.soil_points.count, 0) +
+                            std::max<Int>(load.structure_items.count, 0) +
+                            std::max<Int>(load.fluid_points.count, 0));
+    const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
+      const SpectraWritten written = write_signal_spectra(
+          signal_unit, load, range, family, model.signal_template.view(), file_counter);
+      file_counter = written.file_counter;
+    };
+    write_family(load.soil_points, model.soil_points);
+    write_family(load.structure_items, model.structure_items);
+    write_family(load.fluid_points, model.fluid_points);
+  }
+}
+
+// The hand-over file, with the two counts worked out while writing.
+void hand_over(const Model &model, Int modal_dof_count) {
+  // A zero or negative step gives no induced-force frequencies.
+  const Int force_frequency_count =
+      model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
+  open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
+  write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
+  close_unit(handover_unit);
+}
+
 } // namespace
 
 void run_dialogue(Model &model) {
@@ -106,6 +214,7 @@ void adjust_after_reading(Model &model) {
   }
   model.load_postprocessing = model.load_functions_given;
   model.field_synthesis = model.field_synthesis || model.control_points_present;
+  make_tables_addressable(model);
 }
 
 void write_frequency_file(const Model &model) {
@@ -121,102 +230,21 @@ void write_frequency_file(const Model &model) {
   close_unit(freq_unit);
 }
 
-void write_solver_files(Model &model) {
-  Int modal_dof_count = 0;
-  if (model.command_file_wanted) {
-    open_unit(command_unit, model.command_file.view(), OpenFor::writing);
-    modal_dof_count = write_command_file(command_unit, model);
-    close_unit(command_unit);
-  }
-
-  const std::size_t nodes = size_of(model.node_count);
-  const std::size_t elements = size_of(model.element_count);
-  const std::size_t ns = size_of(model.static_mode_count);
-  const std::size_t nd = size_of(model.dynamic_mode_count);
-  // Every table is addressable to the extent its writer reads; what the
-  // input did not fill reads as zero without becoming resident.
-  model.node_coords.ensure(3 * nodes);
-  model.element_nodes.ensure(size_of(node_slots) * elements);
-  model.element_group.ensure(elements);
-  model.static_modes.ensure(3 * nodes * ns);
-  model.dynamic_modes.ensure(3 * nodes * nd);
-  for (GrowingTable<double> *square :
-       {&model.static_mass, &model.static_stiffness, &model.static_damping}) {
-    square->ensure(ns * ns);
-  }
-  for (GrowingTable<double> *coupling :
-       {&model.coupling_mass, &model.coupling_stiffness, &model.coupling_damping}) {
-    coupling->ensure(ns * nd);
-  }
-  for (GrowingTable<double> *modal :
-       {&model.modal_mass, &model.modal_stiffness, &model.modal_frequency, &model.modal_damping}) {
-    modal->ensure(nd);
-  }
-  model.static_loads.ensure(ns * size_of(nchrmx));
-  model.dynamic_loads.ensure(nd * size_of(nchrmx));
-  for (ItemFamily *family : {&model.structure_items, &model.soil_points, &model.fluid_points}) {
-    family->signals.ensure(ItemFamily::signal_stride * size_of(nchrmx));
-  }
-
+void write_solver_files(const Model &model) {
+  const Int modal_dof_count = model.command_file_wanted ? write_commands(model) : 0;
   if (model.mesh_present) {
-    open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
-    write_interface_mesh(mesh_unit, model);
-    close_unit(mesh_unit);
-
-    open_unit(field_unit, model.field_file.view(), OpenFor::writing);
-    write_list(unit_stdout, model.structure_subdomain,
-               model.subdomains[model.structure_subdomain].groups.listed());
-    write_mode_fields(field_unit, model);
-    close_unit(field_unit);
+    write_mesh_files(model);
   }
-
   if (model.reduced_model_given) {
-    open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
-    write_reduced_model(reduced_model_unit, model);
-    close_unit(reduced_model_unit);
+    write_reduced_model_file(model);
   }
-
   if (model.generalised_loads_given) {
-    Name load_file = model.load_file_template;
-    for (Int k = 1; k <= model.load_count; ++k) {
-      const Load &load = model.loads[k];
-      if (load.structure_items.count <= 0) {
-        continue;
-      }
-      put_template_number(load_file, k);
-      open_unit(load_file_unit, load_file.view(), OpenFor::writing);
-      write_generalised_loads(load_file_unit, model, load);
-      close_unit(load_file_unit);
-    }
+    write_generalised_load_files(model);
   }
-
   if (model.load_postprocessing) {
-    Int file_counter = 0;
-    for (Int k = 1; k <= model.load_count; ++k) {
-      const Load &load = model.loads[k];
-      // A load that does not fit is refused before any of its files is
-      // written.
-      check_signal_limits(load, file_counter,
-                          std::max<Int>(load.soil_points.count, 0) +
-                              std::max<Int>(load.structure_items.count, 0) +
-                              std::max<Int>(load.fluid_points.count, 0));
-      const auto family = [&](const ItemRange &range, const ItemFamily &items) {
-        file_counter = write_signal_spectra(signal_unit, load, range, items,
-                                            model.signal_template.view(), file_counter)
-                           .file_counter;
-      };
-      family(load.soil_points, model.soil_points);
-      family(load.structure_items, model.structure_items);
-      family(load.fluid_points, model.fluid_points);
-    }
+    write_spectrum_files(model);
   }
-
-  // A zero or negative step gives no induced-force frequencies.
-  const Int force_frequency_count =
-      model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
-  open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
-  write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
-  close_unit(handover_unit);
+  hand_over(model, modal_dof_count);
 }
 
 void run_gtmurve() {
