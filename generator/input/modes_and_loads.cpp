@@ -58,15 +58,15 @@ void check_mode_counts(const Model &model) {
   }
 }
 
-// Adds a family's count to its running total, within nchrmx. A total that
-// would leave the integer range (counts far beyond the capacity, or far
-// below zero) is refused in the same way.
-void add_to_total(Int &total, Int count) {
+// Adds a load's count of items to their family's total, within nchrmx. A
+// total that would leave the integer range (counts far beyond the capacity,
+// or far below zero) is refused in the same way.
+void add_items(ItemFamily &family, Int count) {
   Int sum = 0;
-  if (__builtin_add_overflow(total, count, &sum) || sum > nchrmx) {
+  if (__builtin_add_overflow(family.total, count, &sum) || sum > nchrmx) {
     message_stop("taille memoire insuffisante , nchrmx");
   }
-  total = sum;
+  family.total = sum;
 }
 
 void scale_to_unit_length(Vector3 &v) {
@@ -261,7 +261,7 @@ void read_structure_items(KeywordReader &reader) {
   const Int count = model.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
   load.structure_items.count = count;
   blank_line(reader);
-  add_to_total(model.structure_items.total, count);
+  add_items(model.structure_items, count);
   if (count > 0) {
     load.kind = LoadKind::structure_items_only;
   }
@@ -278,7 +278,7 @@ void read_soil_points(KeywordReader &reader, bool seismic) {
   load.soil_points.count = n;
   blank_line(reader);
   if (n > 0) {
-    add_to_total(model.soil_points.total, n);
+    add_items(model.soil_points, n);
     write_list(unit_stdout, seismic ? "ok1" : "ok2", model.seismic_load_present,
                model.soil_source_present, keyword);
     if (seismic ? model.soil_source_present : model.seismic_load_present) {
@@ -303,7 +303,7 @@ void read_fluid_points(KeywordReader &reader) {
   const Int n = strict_next(reader);
   load.fluid_points.count = n;
   blank_line(reader);
-  add_to_total(model.fluid_points.total, n);
+  add_items(model.fluid_points, n);
   if (n > 0) {
     load.kind = LoadKind::fluid_sources;
   }

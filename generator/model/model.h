@@ -109,7 +109,7 @@ struct ItemFamily {
   // Item `number`'s whole signal slot.
   std::span<const double> signal(Int number) const {
     SSI_CHECK(number >= 1 && number <= nchrmx, "item outside its family");
-    const std::size_t first = signal_stride * static_cast<std::size_t>(number - 1);
+    const std::size_t first = signal_stride * size_of(number - 1);
     SSI_CHECK(signals.size() >= first + signal_stride, "signal table shorter than its items");
     return signals.span().subspan(first, signal_stride);
   }
@@ -117,12 +117,12 @@ struct ItemFamily {
   std::span<double> signal_to_fill(Int number, std::size_t values) {
     SSI_CHECK(number >= 1 && number <= nchrmx && values <= signal_stride,
               "item outside its family");
-    return signals.slice(signal_stride * static_cast<std::size_t>(number - 1), values);
+    return signals.slice(signal_stride * size_of(number - 1), values);
   }
 };
 
-// The group numbers of a sub-domain, signed: a negative number names a
-// group on its reversed side.
+// The group numbers of a sub-domain, signed as the command file writes
+// them (the mode-field file names them unsigned).
 struct GroupList {
   std::array<Int, group_capacity> entries{};
   Int count = 0;
