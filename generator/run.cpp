@@ -75,10 +75,10 @@ void make_tables_addressable(Model &model) {
        {&model.modal_mass, &model.modal_stiffness, &model.modal_frequency, &model.modal_damping}) {
     modal->ensure(nd);
   }
-  model.static_loads.ensure(ns * size_of(nchrmx));
-  model.dynamic_loads.ensure(nd * size_of(nchrmx));
+  model.static_loads.ensure(ns * size_of(item_capacity));
+  model.dynamic_loads.ensure(nd * size_of(item_capacity));
   for (ItemFamily *family : {&model.structure_items, &model.soil_points, &model.fluid_points}) {
-    family->signals.ensure(ItemFamily::signal_stride * size_of(nchrmx));
+    family->signals.ensure(ItemFamily::signal_stride * size_of(item_capacity));
   }
 }
 

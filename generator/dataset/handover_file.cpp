@@ -25,7 +25,7 @@ void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_co
   // The soil points of a load follow those of the loads before it.
   std::vector<handover::LoadGroup> groups;
   Int first_point = 1;
-  for (const Load &load : model.loads.run(1, std::clamp<Int>(model.load_count, 0, nbevmx))) {
+  for (const Load &load : model.loads.run(1, std::clamp<Int>(model.load_count, 0, load_capacity))) {
     handover::LoadGroup &group = groups.emplace_back();
     group.structure_count = load.structure_items.count;
     group.soil_point_count = load.soil_points.count;

@@ -20,7 +20,8 @@ void write_interface_mesh(int unit, const Model &model) {
   // The elements are one statement: the layout is taken up again for each
   // element, so every element is one line, and no element at all still
   // gives the statement's one empty line.
-  const bool faces_only = model.elem6_count + model.elem8_count >= model.element_count;
+  const bool faces_only =
+      model.six_node_face_count + model.eight_node_face_count >= model.element_count;
   const Layout &elements = faces_only ? eight_nodes : twenty_nodes;
   const std::size_t columns = faces_only ? 8 : size_of(node_slots);
   if (model.element_count <= 0) {

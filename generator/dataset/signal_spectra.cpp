@@ -89,10 +89,10 @@ void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
 }
 
 void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count) {
-  if (load.is_time && load.time.step_count > nbtimx) {
+  if (load.is_time && load.time.step_count > sample_capacity) {
     cnstop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement");
   }
-  if (!load.is_time && load.frequency.count > nbtimx) {
+  if (!load.is_time && load.frequency.count > sample_capacity) {
     cnstop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement");
   }
   if (file_counter + std::max<std::int64_t>(file_count, 0) > last_file_number) {
@@ -137,7 +137,7 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
   for (std::int64_t g = range.first; g < range.first + range.count; ++g) {
     const Item &item = family.items[g];
     const std::span<const double> pairs = family.signal(g);
-    const std::int64_t samples = std::min(item.sample_count, nbtimx);
+    const std::int64_t samples = std::min(item.sample_count, sample_capacity);
     std::fill(values.begin(), values.end(), std::complex<double>{});
     if (is_time) {
       resample_signal(pairs, samples, signal, step_count, time_step);

@@ -211,7 +211,7 @@ void read_nodes(KeywordReader &reader) {
   Model &model = reader.model;
   const Int n = strict_integer(next_word(reader).view(), input_unit);
   model.node_count = n;
-  if (n > nodmx) {
+  if (n > node_capacity) {
     message_stop("taille memoire insuffisante , nodmx");
   }
   read_coordinates(input_unit, model.node_coords.slice(0, 3 * size_of(n)), n);
@@ -225,13 +225,13 @@ void read_element_block(KeywordReader &reader, bool control_points) {
   }
   const Int n = strict_integer(next_word(reader).view(), input_unit);
   model.control_element_count = control_points ? n : 0;
-  if (n > nelmx) {
+  if (n > element_capacity) {
     message_stop("taille memoire insuffisante , nelmx");
   }
   if (n < 0) {
     cnstop("nombre d elements negatif dans un bloc ELEM ou POIN");
   }
-  if (model.element_count + n > nelmx) {
+  if (model.element_count + n > element_capacity) {
     cnstop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs");
   }
   const std::size_t first = size_of(model.element_count);
@@ -248,8 +248,8 @@ void read_element_block(KeywordReader &reader, bool control_points) {
   }
   model.element_group_count += block.group_count;
   model.element_count += n;
-  model.elem6_count += block.six_node_faces;
-  model.elem8_count += block.eight_node_faces;
+  model.six_node_face_count += block.six_node_faces;
+  model.eight_node_face_count += block.eight_node_faces;
   model.mesh_present = true;
   set_structure_and_soil(reader);
 }

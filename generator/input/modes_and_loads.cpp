@@ -38,7 +38,7 @@ Load &current_load(KeywordReader &reader, std::string_view keyword) {
 Int item_number(Int first, Int n) {
   Int p = 0;
   if (__builtin_sub_overflow(n, 1, &p) || __builtin_add_overflow(first, p, &p) || p < 1 ||
-      p > nchrmx) {
+      p > item_capacity) {
     cnstop("numero d item de chargement hors de 1 a 50 , nchrmx");
   }
   return p;
@@ -50,7 +50,7 @@ void check_mode_counts(const Model &model) {
   Int total = 0;
   const bool beyond_range =
       __builtin_add_overflow(model.static_mode_count, model.dynamic_mode_count, &total);
-  if (beyond_range ? model.static_mode_count > 0 : total > nchmx) {
+  if (beyond_range ? model.static_mode_count > 0 : total > mode_capacity) {
     message_stop("taille memoire insuffisante , nchmx");
   }
   if (model.static_mode_count < 0 || model.dynamic_mode_count < 0) {
@@ -58,12 +58,12 @@ void check_mode_counts(const Model &model) {
   }
 }
 
-// Adds a load's count of items to their family's total, within nchrmx. A
+// Adds a load's count of items to their family's total, within item_capacity. A
 // total that would leave the integer range (counts far beyond the capacity,
 // or far below zero) is refused in the same way.
 void add_items(ItemFamily &family, Int count) {
   Int sum = 0;
-  if (__builtin_add_overflow(family.total, count, &sum) || sum > nchrmx) {
+  if (__builtin_add_overflow(family.total, count, &sum) || sum > item_capacity) {
     message_stop("taille memoire insuffisante , nchrmx");
   }
   family.total = sum;
@@ -80,7 +80,7 @@ void scale_to_unit_length(Vector3 &v) {
 }
 
 void open_load(Model &model) {
-  if (model.load_count + 1 > nbevmx) {
+  if (model.load_count + 1 > load_capacity) {
     message_stop("taille memoire insuffisante , nbevmx");
   }
   model.load_count += 1;
@@ -150,7 +150,7 @@ void read_mode_values(KeywordReader &reader) {
   } else {
     return;
   }
-  if (m < 1 || m > nchmx) {
+  if (m < 1 || m > mode_capacity) {
     cnstop("numero de mode hors de 1 a 3000 , nchmx");
   }
   // One line per node: its three components.
@@ -389,7 +389,7 @@ void read_signal_function(KeywordReader &reader) {
     const Int m = strict_next(reader);
     const Int p = item_number(first, n);
     items->items[p].sample_count = m;
-    if (m > nbtimx) {
+    if (m > sample_capacity) {
       cnstop("taille memoire insuffisante , nbtimx");
     }
     read_matrix(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);

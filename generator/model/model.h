@@ -22,16 +22,17 @@
 
 namespace ssi::generator {
 
-// Capacities of the generator.
-constexpr std::int64_t nodmx = 5000;                  // interface nodes
-constexpr std::int64_t nelmx = 5000;                  // interface elements, all blocks together
+// Capacities of the generator. The refusal messages name some of them by
+// their short names, given after each.
+constexpr std::int64_t node_capacity = 5000;          // interface nodes (nodmx)
+constexpr std::int64_t element_capacity = 5000;       // interface elements, all blocks (nelmx)
 constexpr std::int64_t node_slots = 20;               // node slots per element
 constexpr std::int64_t group_capacity = 20;           // element groups; entries of one group list
 constexpr std::int64_t subdomain_last = 10;           // sub-domain indices 0 to 10
-constexpr std::int64_t nchmx = 3000;                  // static plus dynamic modes
-constexpr std::int64_t nchrmx = 50;                   // items of one family over all loads
-constexpr std::int64_t nbevmx = 20;                   // loads
-constexpr std::int64_t nbtimx = 5000;                 // samples of one item's function
+constexpr std::int64_t mode_capacity = 3000;          // static plus dynamic modes (nchmx)
+constexpr std::int64_t item_capacity = 50;            // items of one family, all loads (nchrmx)
+constexpr std::int64_t load_capacity = 20;            // loads (nbevmx)
+constexpr std::int64_t sample_capacity = 5000;        // samples of one item's function (nbtimx)
 constexpr std::int64_t frequency_capacity = 5000;     // listed frequencies (LFRE)
 constexpr std::int64_t control_point_capacity = 5000; // control points (CONT)
 
@@ -98,24 +99,24 @@ struct Item {
 
 // One family of load items (structure items, soil points or fluid points):
 // its items by running number 1 to 50 and their signals, each item's slot
-// holding up to nbtimx pairs (abscissa, value).
+// holding up to sample_capacity pairs (abscissa, value).
 struct ItemFamily {
-  static constexpr std::size_t signal_stride = 2 * nbtimx; // doubles per item signal
+  static constexpr std::size_t signal_stride = 2 * sample_capacity; // doubles per item signal
 
-  OneBased<Item, nchrmx> items;
+  OneBased<Item, item_capacity> items;
   GrowingTable<double> signals;
   Int total = 0; // items over all loads
 
   // Item `number`'s whole signal slot.
   std::span<const double> signal(Int number) const {
-    SSI_CHECK(number >= 1 && number <= nchrmx, "item outside its family");
+    SSI_CHECK(number >= 1 && number <= item_capacity, "item outside its family");
     const std::size_t first = signal_stride * size_of(number - 1);
     SSI_CHECK(signals.size() >= first + signal_stride, "signal table shorter than its items");
     return signals.span().subspan(first, signal_stride);
   }
   // The first `values` doubles of item `number`'s slot, made addressable.
   std::span<double> signal_to_fill(Int number, std::size_t values) {
-    SSI_CHECK(number >= 1 && number <= nchrmx && values <= signal_stride,
+    SSI_CHECK(number >= 1 && number <= item_capacity && values <= signal_stride,
               "item outside its family");
     return signals.slice(signal_stride * size_of(number - 1), values);
   }
@@ -182,8 +183,8 @@ struct Model {
   bool control_points_present = false;
   Int control_element_count = 0;
   bool mesh_present = false;
-  Int elem6_count = 0;
-  Int elem8_count = 0;
+  Int six_node_face_count = 0;
+  Int eight_node_face_count = 0;
 
   Line title;
 
@@ -212,7 +213,7 @@ struct Model {
 
   // ---- loads (1 to load_count) and their items ----
   Int load_count = 0;
-  OneBased<Load, nbevmx> loads;
+  OneBased<Load, load_capacity> loads;
   ItemFamily structure_items;
   ItemFamily soil_points;
   ItemFamily fluid_points;

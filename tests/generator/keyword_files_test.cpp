@@ -63,8 +63,8 @@ TEST_F(KeywordLoopTest, ElementLinesGiveNodesGroupsAndTheReversedOrderOfNegative
   EXPECT_EQ(groups, (std::vector<Int>{1, 2, 1, 1, 4, 2}));
   // Group 4 came while the count was 2: the count rises by one, not to 4.
   EXPECT_EQ(model.element_group_count, 3);
-  EXPECT_EQ(model.elem6_count, 1);
-  EXPECT_EQ(model.elem8_count, 2);
+  EXPECT_EQ(model.six_node_face_count, 1);
+  EXPECT_EQ(model.eight_node_face_count, 2);
   EXPECT_NE(result.out.find(" *** STOP/IELEMG *****\n IL Y A AU MOINS UN GROUPE VIDE \n"
                             " NB GROUPE =       3GROUPE MAX =       4\n"),
             std::string::npos)
@@ -167,8 +167,8 @@ TEST_F(KeywordLoopTest, LoadsWithTheirItems) {
   EXPECT_DOUBLE_EQ(model.soil_points.items[1].direction[0], 0.6);
   EXPECT_DOUBLE_EQ(model.soil_points.items[1].direction[2], 0.8);
   EXPECT_EQ(model.structure_items.items[3].sample_count, 3);
-  EXPECT_EQ(model.structure_items.signals[2 * nbtimx * 2 + 5], 3.0); // item 3, last value
-  EXPECT_EQ(model.dynamic_loads[2 * 2 + 1], 6.0);                    // column of item 3
+  EXPECT_EQ(model.structure_items.signals[2 * sample_capacity * 2 + 5], 3.0); // item 3, last value
+  EXPECT_EQ(model.dynamic_loads[2 * 2 + 1], 6.0);                             // column of item 3
   EXPECT_TRUE(model.generalised_loads_given);
   EXPECT_EQ(model.fluid_points.items[1].position[2], 3.0);
   EXPECT_EQ(model.loads[2].kind, LoadKind::fluid_sources);

@@ -31,7 +31,7 @@ std::string mesh_file(Int element_count, bool faces_only) {
   auto model = std::make_unique<Model>();
   model->node_count = 2;
   model->element_count = element_count;
-  model->elem8_count = faces_only ? 2 : 0;
+  model->eight_node_face_count = faces_only ? 2 : 0;
   fill_table(model->node_coords, {0.0, -1.5, 2.0, 1.0, 0.0, 0.0});
   std::vector<Int> nodes(2 * node_slots, 0);
   for (Int s = 0; s < node_slots; ++s) {

@@ -29,7 +29,7 @@ const std::string template_name = "s.00.sign";
 // One family with item signals given as pairs.
 struct Family {
   ItemFamily items;
-  Family() { items.signals.ensure(ItemFamily::signal_stride * nchrmx); }
+  Family() { items.signals.ensure(ItemFamily::signal_stride * item_capacity); }
   void set(Int item, SignalType type, const std::vector<double> &pairs) {
     items.items[item].type = type;
     items.items[item].sample_count = static_cast<Int>(pairs.size() / 2);
