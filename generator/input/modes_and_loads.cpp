@@ -1,6 +1,7 @@
 // The modes and the reduced model of the structure, and the loads of the
 // exchange file with their items. Every number here is converted strictly:
 // a malformed word ends the run.
+#include <array>
 #include <cmath>
 
 #include "cnstop.h"
@@ -19,6 +20,16 @@ Int strict_next(KeywordReader &reader) {
 }
 double strict_next_real(KeywordReader &reader) {
   return strict_real(next_word(reader).view(), input_unit);
+}
+
+// Three numbers, each after a word that labels it.
+std::array<double, 3> labelled_values(KeywordReader &reader) {
+  std::array<double, 3> values{};
+  for (double &value : values) {
+    next_word(reader);
+    value = strict_next_real(reader);
+  }
+  return values;
 }
 
 // The current load, the last one opened; an item keyword needs one.
@@ -218,14 +229,12 @@ void read_coupling_block(KeywordReader &reader) {
   check_mode_counts(model);
 }
 
+// TEMP and three labelled numbers, start t0, duration t1 and step dt: a
+// load given in time, its duration a whole number of steps (the count taken
+// with a tenth of a step to spare).
 void open_time_load(KeywordReader &reader) {
+  const auto [t0, t1, dt] = labelled_values(reader);
   Model &model = reader.model;
-  next_word(reader);
-  const double t0 = strict_next_real(reader);
-  next_word(reader);
-  const double t1 = strict_next_real(reader);
-  next_word(reader);
-  const double dt = strict_next_real(reader);
   open_load(model);
   Load &load = model.loads[model.load_count];
   load.time.start = t0;
@@ -236,14 +245,12 @@ void open_time_load(KeywordReader &reader) {
   load.is_freq = false;
 }
 
+// FREQ and three labelled numbers, lowest f0, highest f1 and step df: a
+// load given in frequency, its highest frequency the last one of the grid of
+// df within f1 (with a tenth of a step to spare).
 void open_frequency_load(KeywordReader &reader) {
+  const auto [f0, f1, df] = labelled_values(reader);
   Model &model = reader.model;
-  next_word(reader);
-  const double f0 = strict_next_real(reader);
-  next_word(reader);
-  const double f1 = strict_next_real(reader);
-  next_word(reader);
-  const double df = strict_next_real(reader);
   open_load(model);
   Load &load = model.loads[model.load_count];
   load.frequency.minimum = f0;
