@@ -210,6 +210,26 @@ TEST_F(KeywordLoopTest, OptionsAndTheirTraces) {
   EXPECT_NE(result.out.find(" ficfor " + Line("f.res").str() + "\n"), std::string::npos);
 }
 
+TEST_F(KeywordLoopTest, EitherFileMayHoldTheKeywordsOfTheOtherAndFreqDependsOnTheFile) {
+  const auto result = read_texts("SURF\nFREQ a 0. b 2. c 0.5\nEOF\n",
+                                 "TITR\nthe title\nFREQ 1. 3. 0.25\nTEMP a 0. b 1. c 0.5\n");
+  const Model &model = *result.model;
+  ASSERT_EQ(result.status, -1) << result.out;
+  EXPECT_TRUE(model.surface_flag);
+  EXPECT_EQ(model.title.trimmed(), "the title");
+  // In the exchange file FREQ opens a load; in the options file it gives
+  // the frequency range, and the loads go on from the exchange file's.
+  EXPECT_EQ(model.load_count, 2);
+  EXPECT_TRUE(model.loads[1].is_freq);
+  EXPECT_EQ(model.loads[1].frequency.count, 5);
+  EXPECT_TRUE(model.loads[2].is_time);
+  EXPECT_EQ(model.freq_min, 1.0);
+  EXPECT_EQ(model.freq_max, 3.0);
+  EXPECT_EQ(model.freq_step, 0.25);
+  EXPECT_EQ(result.out, motcle("SURF") + motcle("FREQ") + motcle("EOF ") + motcle("TITR") +
+                            motcle("FREQ") + motcle("TEMP") + motcle("EOF "));
+}
+
 struct MessageCase {
   std::string exchange;
   std::string options;
