@@ -1,4 +1,4 @@
-// The mode-field writer wrchp at full node count: 5000 nodes and
+// The mode-field writer at full node count: 5000 nodes and
 // SSI_BENCH_MODES modes (default 400; the full-capacity model has 3000),
 // static and dynamic halves, written to a file in SSI_BENCH_DIR (default
 // /tmp). Bytes per second count the file written.
@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
+#include "dataset/dataset_writers.h"
 #include "units.h"
-#include "writers.h"
 
 namespace {
 
@@ -27,29 +27,35 @@ std::string scratch(const char *name) {
   return std::string(dir != nullptr ? dir : "/tmp") + "/" + name;
 }
 
-void wrchp_full_nodes(benchmark::State &state) {
+void mode_fields_full_nodes(benchmark::State &state) {
   constexpr Int nodes = 5000;
   const Int modes = mode_count();
   const Int ns = modes / 2;
   const Int nd = modes - ns;
+  auto model = std::make_unique<ssi::generator::Model>();
+  model->node_count = nodes;
+  model->static_mode_count = ns;
+  model->dynamic_mode_count = nd;
+  model->static_modes_given = true;
+  model->dynamic_modes_given = true;
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  std::vector<double> static_modes(static_cast<std::size_t>(3 * nodes * ns));
-  std::vector<double> dynamic_modes(static_cast<std::size_t>(3 * nodes * nd));
-  for (double &v : static_modes) {
+  for (double &v : model->static_modes.slice(0, static_cast<std::size_t>(3 * nodes * ns))) {
     v = value(random);
   }
-  for (double &v : dynamic_modes) {
+  for (double &v : model->dynamic_modes.slice(0, static_cast<std::size_t>(3 * nodes * nd))) {
     v = value(random);
   }
-  const std::vector<Int> groups = {1, 3};
-  std::array<ssi::generator::Line, ssi::generator::group_capacity + 1> labels{};
-  labels[2] = "LIBRE";
-  const std::string name = scratch("bench_wrchp.chp");
+  ssi::generator::GroupList &groups = model->subdomains[model->structure_subdomain].groups;
+  groups.entries[0] = 1;
+  groups.entries[1] = 3;
+  groups.count = 2;
+  model->element_group_count = 3;
+  model->group_labels[2] = "LIBRE";
+  const std::string name = scratch("bench_mode_fields.chp");
   for (auto _ : state) {
     ssi::open_unit(12, name, ssi::OpenFor::writing);
-    ssi::generator::wrchp(static_modes, dynamic_modes, ns, nd, nodes, true, true, 12, 0, 2, groups,
-                          3, labels, false);
+    ssi::generator::write_mode_fields(12, *model);
     ssi::close_unit(12);
   }
   state.SetBytesProcessed(state.iterations() *
@@ -58,6 +64,6 @@ void wrchp_full_nodes(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(wrchp_full_nodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(mode_fields_full_nodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 BENCHMARK_MAIN();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "generator_state.h"
-#include "keyword_loop.h"
+#include "input/keyword_files.h"
+#include "model/model.h"
 #include "stop.h"
 #include "units.h"
 
@@ -26,20 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const std::string options = ssi::fuzz::scratch_file("options.txt");
   ssi::fuzz::write_file(exchange, bytes.substr(0, split));
   ssi::fuzz::write_file(options, split == std::string_view::npos ? std::string_view()
-                                                                  : bytes.substr(split + 1));
+                                                                 : bytes.substr(split + 1));
 
-  // The state as the dialogue leaves it.
-  auto state = std::make_unique<GeneratorState>();
-  state->options_file = options;
-  state->impedance_mode = impedance;
-  state->structure_subdomain = impedance ? 0 : 1;
+  // The model as the dialogue leaves it.
+  auto model = std::make_unique<Model>();
+  model->options_file = options;
+  model->impedance_mode = impedance;
+  model->structure_subdomain = impedance ? 0 : 1;
   if (impedance) {
-    state->subdomain_count = 1;
+    model->subdomain_count = 1;
   }
   try {
     ssi::fuzz::fresh_units();
     ssi::open_unit(input_unit, exchange, ssi::OpenFor::reading);
-    read_keyword_files(*state);
+    read_keyword_files(*model);
   } catch (const ssi::Stop &) {
   }
   ssi::reset_units();

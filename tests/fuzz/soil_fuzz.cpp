@@ -1,9 +1,9 @@
-// The copy of the layered-soil file (cpsol) on an arbitrary soil file. A
+// The copy of the layered-soil file (copy_soil_file) on an arbitrary soil file. A
 // stop is an expected outcome; anything else is a fault.
 #include <cstdint>
 #include <string>
 
-#include "command_blocks.h"
+#include "commands/command_blocks.h"
 #include "fuzz_support.h"
 #include "stop.h"
 #include "units.h"
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ssi::fuzz::fresh_units();
     ssi::open_unit(soil_unit, soil, ssi::OpenFor::reading);
     ssi::open_unit(copy_unit, ssi::fuzz::scratch_file("soil.txt_inc"), ssi::OpenFor::writing);
-    ssi::generator::cpsol(soil_unit, copy_unit);
+    ssi::generator::copy_soil_file(soil_unit, copy_unit);
   } catch (const ssi::Stop &) {
   }
   ssi::reset_units();

@@ -7,9 +7,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "generator_state.h"
-#include "keyword_loop.h"
+#include "input/keyword_files.h"
+#include "model/model.h"
 #include "stop.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
@@ -23,8 +24,13 @@ using ssi::testing::write_file;
 // A fresh scratch folder per test, made the working directory.
 using ScratchFolder = ssi::testing::ScratchFolderTest;
 
+// Fills the first values of a model's growing table.
+template <class T> void fill_table(GrowingTable<T> &table, const std::vector<T> &values) {
+  std::copy(values.begin(), values.end(), table.slice(0, values.size()).begin());
+}
+
 struct ReadResult {
-  std::unique_ptr<GeneratorState> state = std::make_unique<GeneratorState>();
+  std::unique_ptr<Model> model = std::make_unique<Model>();
   int status = -1; // -1: no stop
   std::string out;
 };
@@ -36,15 +42,15 @@ inline ReadResult read_texts(const std::string &exchange, const std::string &opt
   write_file("exchange.txt", exchange);
   write_file("options.txt", options);
   ReadResult result;
-  GeneratorState &state = *result.state;
-  state.options_file = "options.txt";
-  state.impedance_mode = impedance;
-  state.structure_subdomain = impedance ? 0 : 1;
-  state.subdomain_count = impedance ? 1 : 2;
+  Model &model = *result.model;
+  model.options_file = "options.txt";
+  model.impedance_mode = impedance;
+  model.structure_subdomain = impedance ? 0 : 1;
+  model.subdomain_count = impedance ? 1 : 2;
   ::testing::internal::CaptureStdout();
   try {
     open_unit(input_unit, "exchange.txt", OpenFor::reading);
-    read_keyword_files(state);
+    read_keyword_files(model);
   } catch (const Stop &stop) {
     result.status = stop.status;
   }

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "generator_test_support.h"
-#include "line_scanner.h"
+#include "input/line_scanner.h"
 
 namespace ssi::generator {
 namespace {
@@ -20,7 +20,7 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
-TEST_F(LineScannerTest, RdlineReturnsSignificantLinesThenTheSentinel) {
+TEST_F(LineScannerTest, SignificantLinesThenTheSentinel) {
   write_file("lines.txt", "* comment\n *not a comment\nNOEU 12 /* nodes\n/* only a comment\n"
                           "\nlast\n");
   open_unit(unit, "lines.txt", OpenFor::reading);
@@ -28,14 +28,13 @@ TEST_F(LineScannerTest, RdlineReturnsSignificantLinesThenTheSentinel) {
       {" *not a comment", 0}, {"NOEU 12", 0}, {"", 0}, {"last", 0}, {"EOF", 1}, {"EOF", 1}};
   for (const auto &[text, flag] : expected) {
     Line line;
-    int end_flag = -1;
-    rdline(unit, line.span(), end_flag);
+    const bool at_end = read_significant_line(unit, line.span());
     EXPECT_EQ(line.view(), padded(text, 80) + "") << "expected [" << text << "]";
-    EXPECT_EQ(end_flag, flag) << text;
+    EXPECT_EQ(at_end ? 1 : 0, flag) << text;
   }
 }
 
-TEST_F(LineScannerTest, NxwordTakesTheFirstWordAndKeepsTheRestInAnEightyCharacterWindow) {
+TEST_F(LineScannerTest, TakesTheFirstWordAndKeepsTheRestInAnEightyCharacterWindow) {
   struct Case {
     std::string line;
     std::string word;
@@ -56,13 +55,13 @@ TEST_F(LineScannerTest, NxwordTakesTheFirstWordAndKeepsTheRestInAnEightyCharacte
   for (const Case &c : cases) {
     FixedString<120> line(c.line);
     Word word;
-    nxword(word.span(), line.span());
+    take_word(word.span(), line.span());
     EXPECT_EQ(word.view(), padded(c.word, 20)) << "line [" << c.line << "]";
     EXPECT_EQ(line.view(), padded(c.rest, 120)) << "line [" << c.line << "]";
   }
 }
 
-TEST_F(LineScannerTest, ConversionsReportMalformedWordsThroughTheFlag) {
+TEST_F(LineScannerTest, ConversionsGiveNoValueForMalformedWords) {
   struct IntCase {
     std::string word;
     std::int64_t value;
@@ -70,53 +69,51 @@ TEST_F(LineScannerTest, ConversionsReportMalformedWordsThroughTheFlag) {
   };
   for (const IntCase &c : {IntCase{"12", 12, 0}, IntCase{"-7", -7, 0}, IntCase{"1.5", 0, 1},
                            IntCase{"", 0, 0}, IntCase{"X", 0, 1}}) {
-    int flag = -1;
-    EXPECT_EQ(cvint(Word(c.word).view(), flag), c.value) << c.word;
-    EXPECT_EQ(flag, c.flag) << c.word;
+    const std::optional<std::int64_t> value = convert_integer(Word(c.word).view());
+    EXPECT_EQ(value.value_or(0), c.value) << c.word;
+    EXPECT_EQ(value ? 0 : 1, c.flag) << c.word;
   }
   struct RealCase {
     std::string word;
     double value;
     int flag;
   };
-  for (const RealCase &c : {RealCase{"2.5E3", 2500.0, 0}, RealCase{"15", 15.0, 0},
-                            RealCase{"-0.5", -0.5, 0}, RealCase{"", 0.0, 0},
-                            RealCase{"abc", 0.0, 1}, RealCase{"1.E", 0.0, 1}}) {
-    int flag = -1;
-    EXPECT_EQ(cvreal(Word(c.word).view(), flag), c.value) << c.word;
-    EXPECT_EQ(flag, c.flag) << c.word;
+  for (const RealCase &c :
+       {RealCase{"2.5E3", 2500.0, 0}, RealCase{"15", 15.0, 0}, RealCase{"-0.5", -0.5, 0},
+        RealCase{"", 0.0, 0}, RealCase{"abc", 0.0, 1}, RealCase{"1.E", 0.0, 1}}) {
+    const std::optional<double> value = convert_real(Word(c.word).view());
+    EXPECT_EQ(value.value_or(0.0), c.value) << c.word;
+    EXPECT_EQ(value ? 0 : 1, c.flag) << c.word;
   }
 }
 
 TEST_F(LineScannerTest, StrictConversionEndsTheRunWithTheDiagnostic) {
   try {
-    strict_int(Word("1.5").view());
+    strict_integer(Word("1.5").view(), unit);
     FAIL() << "no stop";
   } catch (const Stop &stop) {
     EXPECT_EQ(stop.status, exit_input_error);
   }
-  EXPECT_EQ(strict_real(Word("10.05").view()), 10.05);
+  EXPECT_EQ(strict_real(Word("10.05").view(), unit), 10.05);
 }
 
-TEST_F(LineScannerTest, RdgrpTakesAtMostTheMaximumAndLeavesTheRest) {
+TEST_F(LineScannerTest, GroupListTakesAtMostTheMaximumAndLeavesTheRest) {
   Line line(" 4 5 6 7");
-  std::int64_t count = 0;
   std::array<std::int64_t, 20> values{};
-  rdgrp(line.span(), count, values, 3);
+  const std::int64_t count = read_group_list(line.span(), values, 3);
   EXPECT_EQ(count, 3);
   EXPECT_EQ((std::vector<std::int64_t>(values.begin(), values.begin() + 3)),
             (std::vector<std::int64_t>{4, 5, 6}));
   EXPECT_EQ(line.trimmed(), " 7");
 }
 
-TEST_F(LineScannerTest, RdgrpStopsOnAWordThatIsNoInteger) {
+TEST_F(LineScannerTest, GroupListStopsOnAWordThatIsNoInteger) {
   Line line(" 4 X");
-  std::int64_t count = 0;
   std::array<std::int64_t, 20> values{};
   ::testing::internal::CaptureStdout();
   int status = -1;
   try {
-    rdgrp(line.span(), count, values, 3);
+    read_group_list(line.span(), values, 3);
   } catch (const Stop &stop) {
     status = stop.status;
   }
@@ -125,7 +122,7 @@ TEST_F(LineScannerTest, RdgrpStopsOnAWordThatIsNoInteger) {
   EXPECT_EQ(status, exit_refused);
 }
 
-TEST_F(LineScannerTest, RdvecReadsSixPerLineAndRdmatFillsColumnAfterColumn) {
+TEST_F(LineScannerTest, RealsSixPerLineAndAMatrixColumnAfterColumn) {
   write_file("block.txt", "  1.00000E+00  2.00000E+00  3.00000E+00  4.00000E+00  5.00000E+00"
                           "  6.00000E+00\n  7.00000E+00  8.00000E+00  9.00000E+00\n"
                           "  1.50000E+00          1.5\n"
@@ -133,26 +130,25 @@ TEST_F(LineScannerTest, RdvecReadsSixPerLineAndRdmatFillsColumnAfterColumn) {
                           "  6.00000E+00\n");
   open_unit(unit, "block.txt", OpenFor::reading);
   std::vector<double> eight(8);
-  rdvec(unit, eight);
+  read_reals(unit, eight);
   EXPECT_EQ(eight, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8})); // the 9 is dropped
   std::vector<double> scaled(2);
-  rdvec(unit, scaled);
+  read_reals(unit, scaled);
   EXPECT_EQ(scaled[0], 1.5);
   EXPECT_DOUBLE_EQ(scaled[1], 0.15); // no exponent: 1P divides by ten
   std::vector<double> matrix(6);
-  rdmat(unit, matrix, 2, 3);
+  read_matrix(unit, matrix, 2, 3);
   EXPECT_EQ(matrix, (std::vector<double>{1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(LineScannerTest, RdcoorReadsFreeFormatOverAsManyLinesAsNeeded) {
+TEST_F(LineScannerTest, CoordinatesInFreeFormatOverAsManyLinesAsNeeded) {
   write_file("coords.txt", "0 0 0 1\n0 0 9\nnext\n");
   open_unit(unit, "coords.txt", OpenFor::reading);
   std::vector<double> values(6);
-  rdcoor(2, unit, values);
+  read_coordinates(unit, values, 2);
   EXPECT_EQ(values, (std::vector<double>{0, 0, 0, 1, 0, 0}));
   Line line;
-  int end_flag = 0;
-  rdline(unit, line.span(), end_flag);
+  read_significant_line(unit, line.span());
   EXPECT_EQ(line.trimmed(), "next");
 }
 

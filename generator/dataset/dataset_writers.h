@@ -1,0 +1,66 @@
+// The writers of the solver's data files, called by the run in this order,
+// each on a unit that the run has opened and closes after it (the spectrum
+// writer opens its own numbered files). Each takes the model, or the records
+// of it that it writes, as const.
+#pragma once
+
+#include <complex>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "model/model.h"
+
+namespace ssi::generator {
+
+// The interface mesh: nodes and elements with their groups, eight node
+// columns when every element is a six- or eight-node face, twenty otherwise.
+void write_interface_mesh(int unit, const Model &model);
+
+// The mode fields: the static modes on the structure sub-domain's groups,
+// the dynamic modes on its groups after the first, then every other group
+// with its description line.
+void write_mode_fields(int unit, const Model &model);
+
+// The reduced model: static matrices, then the modal values and coupling
+// columns of each dynamic mode.
+void write_reduced_model(int unit, const Model &model);
+
+// The generalised loads of one load: each structure item's force on every
+// static and then every dynamic mode.
+void write_generalised_loads(int unit, const Model &model, const Load &load);
+
+// Samples the tabulated function (sample_count pairs: abscissa, value) at
+// the abscissas k * step, k = 0 to point_count - 1, by linear interpolation,
+// zero outside the table; the values are real.
+void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
+                     std::span<std::complex<double>> output, std::int64_t point_count, double step);
+
+// Refuses, with a fatal stop, a load whose spectra do not fit: more than
+// 5000 time steps or frequencies, or more spectrum files than the two-digit
+// number allows (file_count more files after file_counter).
+void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count);
+
+// What writing a family's spectra works out: the frequency axis of the
+// spectra (for a load given in time, from its steps and duration) and the
+// file counter after the family's files.
+struct SpectraWritten {
+  std::int64_t frequency_count = 0;
+  double frequency_step = 0.0;
+  std::int64_t file_counter = 0;
+};
+
+// The spectrum files of the items `range` of one family of a load, one
+// numbered file per item from file_counter + 1 on: the template's two
+// digits become the file's number.
+SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange &range,
+                                    const ItemFamily &family, std::string_view signal_template,
+                                    std::int64_t file_counter);
+
+// The hand-over file for the post-processor, with the two counts that the
+// run works out while writing: the modal unknowns of the force results and
+// the frequencies of the induced forces.
+void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_count,
+                         std::int64_t force_frequency_count);
+
+} // namespace ssi::generator

@@ -1,0 +1,98 @@
+// The mode-field file: the static block (the structure's groups with the
+// static modes, or unit fields when none were given), the dynamic block,
+// the description of every other group, then FINC and EOF.
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "check.h"
+#include "dataset/dataset_writers.h"
+#include "record_io.h"
+
+namespace ssi::generator {
+
+namespace {
+
+// One mode on every node: one statement whose layout is taken up again for
+// each node (an empty line when there are no nodes). The statement is run
+// node by node, which writes the same lines without building a list of
+// every value of the mode.
+void write_mode(int unit, std::span<const double> mode, std::size_t nodes) {
+  static const Layout node_line{"(I5,3E15.6)"};
+  static const Layout end_of_mode{"('FIN')"};
+  if (nodes == 0) {
+    write(unit, node_line);
+  }
+  for (std::size_t k = 0; k < nodes; ++k) {
+    write(unit, node_line, static_cast<std::int64_t>(k + 1), mode.subspan(3 * k, 3));
+  }
+  write(unit, end_of_mode);
+}
+
+void write_modes(int unit, std::span<const double> modes, std::int64_t mode_count,
+                 std::size_t nodes) {
+  const std::size_t count = size_of(mode_count);
+  SSI_CHECK(modes.size() >= 3 * nodes * count, "mode table shorter than its modes");
+  for (std::size_t j = 0; j < count; ++j) {
+    write_mode(unit, modes.subspan(3 * nodes * j, 3 * nodes), nodes);
+  }
+}
+
+} // namespace
+
+void write_mode_fields(int unit, const Model &model) {
+  static const Layout group_line{"('GROUPE ',10i4)"};
+  static const Layout mode_count_line{"('MODE ',I7)"};
+  static const Layout unit_field{"((I5,3E15.6),/,'FIN')"};
+  static const Layout zero_field{"('TOUS',5X,3E15.6,/,'FIN')"};
+  static const Layout other_group{"('GROUPE ',i4,/,a)"};
+  static const Layout end_of_file{"('FINC',/,'EOF')"};
+
+  const std::size_t nodes = size_of(model.node_count);
+  const std::span<const Int> groups = model.subdomains[model.structure_subdomain].groups.listed();
+  const std::size_t m = groups.size();
+  // Group numbers are signed in the list; the files name them unsigned.
+  std::vector<std::int64_t> numbers(m);
+  std::transform(groups.begin(), groups.end(), numbers.begin(),
+                 [](std::int64_t g) { return g < 0 ? -g : g; });
+
+  // Static block: every group of the structure.
+  write(unit, group_line, std::span<const std::int64_t>(numbers));
+  write(unit, mode_count_line, model.static_mode_count);
+  if (model.static_modes_given) {
+    write_modes(unit, model.static_modes.span(), model.static_mode_count, nodes);
+  } else {
+    // Without static modes, each node moves alone along x, y and z.
+    for (std::size_t k = 1; k <= nodes; ++k) {
+      const auto node = static_cast<std::int64_t>(k);
+      write(unit, unit_field, node, 1.0, 0.0, 0.0);
+      write(unit, unit_field, node, 0.0, 1.0, 0.0);
+      write(unit, unit_field, node, 0.0, 0.0, 1.0);
+    }
+  }
+
+  // Dynamic block: the groups after the first.
+  if (m > 1) {
+    write(unit, group_line, std::span<const std::int64_t>(numbers).subspan(1));
+    write(unit, mode_count_line, model.dynamic_mode_count);
+    if (model.dynamic_modes_given) {
+      write_modes(unit, model.dynamic_modes.span(), model.dynamic_mode_count, nodes);
+    } else {
+      for (Int j = 0; j < model.dynamic_mode_count; ++j) {
+        write(unit, zero_field, 0.0, 0.0, 0.0);
+      }
+    }
+  }
+
+  // Every other group with its description line.
+  const Int last_group = std::min<Int>(model.element_group_count, group_capacity);
+  for (std::int64_t g = 1; g <= last_group; ++g) {
+    if (std::find(numbers.begin(), numbers.end(), g) != numbers.end()) {
+      continue;
+    }
+    write(unit, other_group, g, model.group_labels[g]);
+  }
+  write(unit, end_of_file);
+}
+
+} // namespace ssi::generator

@@ -1,0 +1,15 @@
+// The one keyword loop that reads the exchange file and then the options
+// file on unit 10 into the generator model.
+#pragma once
+
+#include "model/model.h"
+
+namespace ssi::generator {
+
+constexpr int input_unit = 10;
+
+// Called with the exchange file open on unit 10; returns when the options
+// file has been read to its end, with unit 10 closed.
+void read_keyword_files(Model &model);
+
+} // namespace ssi::generator

@@ -1,0 +1,67 @@
+// What the keyword handlers share: the current line and word of the loop,
+// and the handler of each keyword, by the family of keywords it belongs to.
+#pragma once
+
+#include <string_view>
+
+#include "input/line_scanner.h"
+#include "model/model.h"
+
+namespace ssi::generator::detail {
+
+struct KeywordReader {
+  Model &model;
+  Line line;                  // the current line, consumed word by word
+  Word word;                  // the word just taken
+  bool options_phase = false; // the options file is being read
+  bool finished = false;      // the options file has been read to its end
+};
+
+// The next word of the current line (20 characters).
+inline const Word &next_word(KeywordReader &reader) {
+  take_word(reader.word.span(), reader.line.span());
+  return reader.word;
+}
+// The first four characters of a word: a keyword.
+inline std::string_view first_four(const Word &word) { return word.view().substr(0, 4); }
+inline void blank_line(KeywordReader &reader) { reader.line = ""; }
+
+// Mesh, groups and sub-domains (exchange file).
+void read_title(KeywordReader &reader);
+void read_nodes(KeywordReader &reader);
+void read_element_block(KeywordReader &reader, bool control_points);
+void set_structure_and_soil(KeywordReader &reader);
+void set_structure_soil_and_fluid(KeywordReader &reader);
+void read_subdomain_count(KeywordReader &reader);
+void read_subdomain_zero_groups(KeywordReader &reader);
+void read_subdomain(KeywordReader &reader);
+void read_group_label(KeywordReader &reader);
+
+// Modes and reduced model (exchange file).
+void read_mode_values(KeywordReader &reader);
+void read_dynamic_block(KeywordReader &reader);
+void read_static_block(KeywordReader &reader);
+void read_coupling_block(KeywordReader &reader);
+
+// Loads and their items (exchange file).
+void open_time_load(KeywordReader &reader);
+void open_frequency_load(KeywordReader &reader);
+void read_structure_items(KeywordReader &reader);
+void read_soil_points(KeywordReader &reader, bool seismic);
+void read_fluid_points(KeywordReader &reader);
+void read_signal_type(KeywordReader &reader);
+void read_direction(KeywordReader &reader);
+void read_signal_function(KeywordReader &reader);
+
+// Options. Numbers are taken leniently: a malformed word gives 0.
+void read_frequency_range(KeywordReader &reader);
+void read_frequency_list(KeywordReader &reader);
+void read_reference_depth(KeywordReader &reader);
+void read_signal_request(KeywordReader &reader);
+void read_rfic(KeywordReader &reader);
+void read_control_points(KeywordReader &reader);
+void read_impedance_file_name(KeywordReader &reader);
+void read_force_file_name(KeywordReader &reader);
+void read_fluid_coefficient(KeywordReader &reader);
+
+} // namespace ssi::generator::detail

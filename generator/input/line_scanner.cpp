@@ -1,0 +1,159 @@
+#include "input/line_scanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "check.h"
+#include "cnstop.h"
+#include "free_format.h"
+#include "model/indexed_table.h"
+#include "record_io.h"
+#include "units.h"
+
+namespace ssi::generator {
+
+namespace {
+constexpr std::size_t window = 80;
+constexpr std::size_t conversion_width = 20;
+
+void fill_blank(std::span<char> text) { std::fill(text.begin(), text.end(), ' '); }
+
+void assign(std::span<char> target, std::string_view text) {
+  const std::size_t n = std::min(text.size(), target.size());
+  std::copy_n(text.data(), n, target.data());
+  std::fill(target.begin() + static_cast<std::ptrdiff_t>(n), target.end(), ' ');
+}
+
+std::string_view first_twenty(std::string_view word) {
+  return word.substr(0, std::min(word.size(), conversion_width));
+}
+} // namespace
+
+bool read_significant_line(int unit, std::span<char> line) {
+  static const Layout whole_line{"(A)"};
+  for (;;) {
+    const IoStatus status = try_read(unit, whole_line, line);
+    if (status != IoStatus::ok) {
+      if (status == IoStatus::error) {
+        ssi::detail::read_failed(status, unit, SourcePosition::current());
+      }
+      assign(line, "EOF");
+      return true;
+    }
+    const std::string_view text(line.data(), line.size());
+    if (text.front() == '*') {
+      continue;
+    }
+    const std::size_t comment = text.find("/*");
+    if (comment == std::string_view::npos) {
+      return false;
+    }
+    fill_blank(line.subspan(comment));
+    if (!is_blank(text)) {
+      return false;
+    }
+  }
+}
+
+void take_word(std::span<char> word, std::span<char> line) {
+  fill_blank(word);
+  const std::string_view text(line.data(), line.size());
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    return;
+  }
+  // The window: the 80 characters from the word's first one, blank-padded.
+  char held[window];
+  const std::size_t available = std::min(window, line.size() - first);
+  std::memcpy(held, line.data() + first, available);
+  std::memset(held + available, ' ', window - available);
+  const std::string_view view(held, window);
+  const std::size_t blank = view.find(' ');
+  if (blank == std::string_view::npos) {
+    assign(word, view);
+    fill_blank(line);
+    return;
+  }
+  assign(word, view.substr(0, blank));
+  assign(line, view.substr(blank));
+}
+
+std::optional<std::int64_t> convert_integer(std::string_view word) {
+  static const Layout integer_word{"(BN,I20.0)"};
+  std::int64_t value = 0;
+  if (try_read_from(first_twenty(word), integer_word, value) != IoStatus::ok) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> convert_real(std::string_view word) {
+  static const Layout real_word{"(BN,E20.0)"};
+  double value = 0.0;
+  if (try_read_from(first_twenty(word), real_word, value) != IoStatus::ok) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The diagnostic names the file the word came from, which tells the user
+// where to look.
+std::int64_t strict_integer(std::string_view word, int unit, SourcePosition where) {
+  static const Layout integer_word{"(BN,I20.0)"};
+  std::int64_t value = 0;
+  const IoStatus status = try_read_from(first_twenty(word), integer_word, value);
+  if (status != IoStatus::ok) {
+    ssi::detail::read_failed(status, unit, where);
+  }
+  return value;
+}
+
+double strict_real(std::string_view word, int unit, SourcePosition where) {
+  static const Layout real_word{"(BN,E20.0)"};
+  double value = 0.0;
+  const IoStatus status = try_read_from(first_twenty(word), real_word, value);
+  if (status != IoStatus::ok) {
+    ssi::detail::read_failed(status, unit, where);
+  }
+  return value;
+}
+
+std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> values,
+                             std::int64_t maximum) {
+  std::size_t count = 0;
+  Word word;
+  for (std::int64_t taken = 0; taken < maximum; ++taken) {
+    take_word(word.span(), line);
+    if (word.blank()) {
+      break;
+    }
+    const std::optional<std::int64_t> value = convert_integer(word.view());
+    if (!value) {
+      message_stop("erreur mot cle GRPA");
+    }
+    SSI_CHECK(count < values.size(), "group list beyond its table");
+    values[count++] = *value;
+  }
+  return static_cast<std::int64_t>(count);
+}
+
+// Six values a line, each in a 13-column field whose first column is
+// skipped; the layout is taken up again on a new line for as many lines as
+// the values need, and the rest of the last line used is dropped.
+void read_reals(int unit, std::span<double> values, SourcePosition where) {
+  static const Layout six_per_line{"(6(1X,1pe12.5))"};
+  read(unit, LayoutAt(six_per_line, where), values);
+}
+
+void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
+                 SourcePosition where) {
+  SSI_CHECK(values.size() == size_of(rows) * size_of(columns), "matrix span of the wrong size");
+  read_reals(unit, values, where);
+}
+
+void read_coordinates(int unit, std::span<double> values, std::int64_t n, SourcePosition where) {
+  SSI_CHECK(values.size() == 3 * size_of(n), "coordinate span of the wrong size");
+  read_list(UnitAt(unit, where), values);
+}
+
+} // namespace ssi::generator

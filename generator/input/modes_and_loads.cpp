@@ -1,0 +1,408 @@
+// The modes and the reduced model of the structure, and the loads of the
+// exchange file with their items. Every number here is converted strictly:
+// a malformed word ends the run.
+#include <array>
+#include <cmath>
+
+#include "cnstop.h"
+#include "free_format.h"
+#include "input/keyword_files.h"
+#include "input/keyword_handlers.h"
+#include "model/truncation.h"
+#include "units.h"
+
+namespace ssi::generator::detail {
+
+namespace {
+
+Int strict_next(KeywordReader &reader) {
+  return strict_integer(next_word(reader).view(), input_unit);
+}
+double strict_next_real(KeywordReader &reader) {
+  return strict_real(next_word(reader).view(), input_unit);
+}
+
+// Three numbers, each after a word that labels it.
+std::array<double, 3> labelled_values(KeywordReader &reader) {
+  std::array<double, 3> values{};
+  for (double &value : values) {
+    next_word(reader);
+    value = strict_next_real(reader);
+  }
+  return values;
+}
+
+// The current load, the last one opened; an item keyword needs one.
+Load &current_load(KeywordReader &reader, std::string_view keyword) {
+  if (reader.model.load_count == 0) {
+    std::string message = "mot cle ";
+    message.append(keyword);
+    message += " avant tout chargement TEMP ou FREQ";
+    cnstop(message);
+  }
+  return reader.model.loads[reader.model.load_count];
+}
+
+// The running number first + n - 1 of an item, inside its family's table.
+// The numbers come from the file as any 64-bit integers: a sum beyond that
+// range is outside the table as well.
+Int item_number(Int first, Int n) {
+  Int p = 0;
+  if (__builtin_sub_overflow(n, 1, &p) || __builtin_add_overflow(first, p, &p) || p < 1 ||
+      p > item_capacity) {
+    cnstop("numero d item de chargement hors de 1 a 50 , nchrmx");
+  }
+  return p;
+}
+
+void check_mode_counts(const Model &model) {
+  // Two counts whose sum leaves the integer range have the same sign: too
+  // many modes when positive, negative counts otherwise.
+  Int total = 0;
+  const bool beyond_range =
+      __builtin_add_overflow(model.static_mode_count, model.dynamic_mode_count, &total);
+  if (beyond_range ? model.static_mode_count > 0 : total > mode_capacity) {
+    message_stop("taille memoire insuffisante , nchmx");
+  }
+  if (model.static_mode_count < 0 || model.dynamic_mode_count < 0) {
+    cnstop("nombre de modes negatif");
+  }
+}
+
+// Adds a load's count of items to their family's total, within item_capacity. A
+// total that would leave the integer range (counts far beyond the capacity,
+// or far below zero) is refused in the same way.
+void add_items(ItemFamily &family, Int count) {
+  Int sum = 0;
+  if (__builtin_add_overflow(family.total, count, &sum) || sum > item_capacity) {
+    message_stop("taille memoire insuffisante , nchrmx");
+  }
+  family.total = sum;
+}
+
+void scale_to_unit_length(Vector3 &v) {
+  const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (length == 0.0) {
+    cnstop("direction de longueur nulle");
+  }
+  for (double &component : v) {
+    component /= length;
+  }
+}
+
+void open_load(Model &model) {
+  if (model.load_count + 1 > load_capacity) {
+    message_stop("taille memoire insuffisante , nbevmx");
+  }
+  model.load_count += 1;
+  Load &load = model.loads[model.load_count];
+  load.structure_items.first = model.structure_items.total + 1;
+  load.soil_points.first = model.soil_points.total + 1;
+  load.fluid_points.first = model.fluid_points.total + 1;
+}
+
+// Gives the items of a load's range the signal type.
+void set_types(ItemFamily &family, const ItemRange &range, SignalType type) {
+  for (Int n = 1; n <= range.count; ++n) {
+    family.items[item_number(range.first, n)].type = type;
+  }
+}
+
+// The mass, stiffness and damping matrices of a block of the reduced model.
+struct Matrices {
+  GrowingTable<double> &mass;
+  GrowingTable<double> &stiffness;
+  GrowingTable<double> &damping;
+};
+
+// MASS, RIGI or AMOR: that matrix of rows by columns, column after column
+// (AMOR also marks the damping as given). Returns false for another word.
+bool read_reduced_matrix(KeywordReader &reader, std::string_view selector, const Matrices &matrices,
+                         Int rows, Int columns) {
+  GrowingTable<double> *matrix = nullptr;
+  if (selector == "MASS") {
+    matrix = &matrices.mass;
+  } else if (selector == "RIGI") {
+    matrix = &matrices.stiffness;
+  } else if (selector == "AMOR") {
+    reader.model.damping_given = true;
+    matrix = &matrices.damping;
+  } else {
+    return false;
+  }
+  read_matrix(input_unit, matrix->slice(0, size_of(rows) * size_of(columns)), rows, columns);
+  return true;
+}
+
+// STAT CHAR i and DYNA CHAR i: the generalised loads of the current load's
+// structure item i on the modes, the item's column of the table.
+void read_item_loads(KeywordReader &reader, std::string_view keyword, GrowingTable<double> &table,
+                     Int mode_count) {
+  const Load &load = current_load(reader, keyword);
+  const Int p = item_number(load.structure_items.first, strict_next(reader));
+  const std::size_t column = size_of(mode_count);
+  read_matrix(input_unit, table.slice(size_of(p - 1) * column, column), mode_count, 1);
+}
+
+} // namespace
+
+void read_mode_values(KeywordReader &reader) {
+  Model &model = reader.model;
+  const FixedString<4> kind(first_four(next_word(reader)));
+  next_word(reader);
+  const Int m = strict_next(reader);
+  GrowingTable<double> *modes = nullptr;
+  if (kind == "STAT") {
+    model.static_modes_given = true;
+    modes = &model.static_modes;
+  } else if (kind == "DYNA") {
+    model.dynamic_modes_given = true;
+    modes = &model.dynamic_modes;
+  } else {
+    return;
+  }
+  if (m < 1 || m > mode_capacity) {
+    cnstop("numero de mode hors de 1 a 3000 , nchmx");
+  }
+  // One line per node: its three components.
+  const std::size_t nodes = size_of(model.node_count);
+  const std::span<double> mode = modes->slice(3 * nodes * size_of(m - 1), 3 * nodes);
+  for (std::size_t i = 0; i < nodes; ++i) {
+    read_reals(input_unit, mode.subspan(3 * i, 3));
+  }
+}
+
+void read_dynamic_block(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const std::size_t nd = size_of(model.dynamic_mode_count);
+  if (selector == "MASS") {
+    model.reduced_model_given = true;
+    read_reals(input_unit, model.modal_mass.slice(0, nd));
+  } else if (selector == "RIGI") {
+    read_reals(input_unit, model.modal_stiffness.slice(0, nd));
+  } else if (selector == "FREQ") {
+    read_reals(input_unit, model.modal_frequency.slice(0, nd));
+  } else if (selector == "AMOR") {
+    read_reals(input_unit, model.modal_damping.slice(0, nd));
+  } else if (selector == "CHAR") {
+    model.generalised_loads_given = true;
+    read_item_loads(reader, "DYNA CHAR", model.dynamic_loads, model.dynamic_mode_count);
+  } else {
+    model.dynamic_mode_count = strict_integer(w.view(), input_unit);
+    blank_line(reader);
+    check_mode_counts(model);
+  }
+}
+
+void read_static_block(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const Int ns = model.static_mode_count;
+  const Matrices matrices{model.static_mass, model.static_stiffness, model.static_damping};
+  if (read_reduced_matrix(reader, selector.view(), matrices, ns, ns)) {
+    return;
+  }
+  if (selector == "CHAR") {
+    read_item_loads(reader, "STAT CHAR", model.static_loads, ns);
+    return;
+  }
+  model.static_mode_count = strict_integer(w.view(), input_unit);
+  blank_line(reader);
+  check_mode_counts(model);
+}
+
+void read_coupling_block(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Word &w = next_word(reader);
+  const FixedString<4> selector(first_four(w));
+  const Matrices matrices{model.coupling_mass, model.coupling_stiffness, model.coupling_damping};
+  if (read_reduced_matrix(reader, selector.view(), matrices, model.static_mode_count,
+                          model.dynamic_mode_count)) {
+    return;
+  }
+  model.dynamic_mode_count = strict_integer(w.view(), input_unit);
+  model.static_mode_count = strict_next(reader);
+  blank_line(reader);
+  check_mode_counts(model);
+}
+
+// TEMP and three labelled numbers, start t0, duration t1 and step dt: a
+// load given in time, its duration a whole number of steps (the count taken
+// with a tenth of a step to spare).
+void open_time_load(KeywordReader &reader) {
+  const auto [t0, t1, dt] = labelled_values(reader);
+  Model &model = reader.model;
+  open_load(model);
+  Load &load = model.loads[model.load_count];
+  load.time.start = t0;
+  load.time.step = dt;
+  load.time.step_count = truncate_toward_zero(t1 / dt + 0.1);
+  load.time.duration = static_cast<double>(load.time.step_count) * dt;
+  load.is_time = true;
+  load.is_freq = false;
+}
+
+// FREQ and three labelled numbers, lowest f0, highest f1 and step df: a
+// load given in frequency, its highest frequency the last one of the grid of
+// df within f1 (with a tenth of a step to spare).
+void open_frequency_load(KeywordReader &reader) {
+  const auto [f0, f1, df] = labelled_values(reader);
+  Model &model = reader.model;
+  open_load(model);
+  Load &load = model.loads[model.load_count];
+  load.frequency.minimum = f0;
+  load.frequency.step = df;
+  load.frequency.count = truncate_toward_zero(f1 / df + 1.1);
+  load.frequency.maximum = static_cast<double>(load.frequency.count - 1) * df;
+  load.is_freq = true;
+  load.is_time = false;
+}
+
+void read_structure_items(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "CHAR");
+  const Word &word = next_word(reader);
+  const Int count = model.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
+  load.structure_items.count = count;
+  blank_line(reader);
+  add_items(model.structure_items, count);
+  if (count > 0) {
+    load.kind = LoadKind::structure_items_only;
+  }
+  set_types(model.structure_items, load.structure_items, SignalType::displacement);
+}
+
+// SOLS (seismic soil points) or SOUS (soil source points): the two cannot
+// be mixed in one run.
+void read_soil_points(KeywordReader &reader, bool seismic) {
+  Model &model = reader.model;
+  const std::string_view keyword = seismic ? "SOLS" : "SOUS";
+  Load &load = current_load(reader, keyword);
+  const Int n = strict_next(reader);
+  load.soil_points.count = n;
+  blank_line(reader);
+  if (n > 0) {
+    add_items(model.soil_points, n);
+    write_list(unit_stdout, seismic ? "ok1" : "ok2", model.seismic_load_present,
+               model.soil_source_present, keyword);
+    if (seismic ? model.soil_source_present : model.seismic_load_present) {
+      cnstop("chargement sol incompatible avec précédents");
+    }
+    if (seismic) {
+      load.kind = LoadKind::seismic;
+      model.seismic_load_present = true;
+      load.direction = {0.0, 0.0, 1.0};
+    } else {
+      load.kind = LoadKind::soil_sources;
+      model.soil_source_present = true;
+    }
+  }
+  set_types(model.soil_points, load.soil_points,
+            seismic ? SignalType::acceleration : SignalType::displacement);
+}
+
+void read_fluid_points(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "SOUF");
+  const Int n = strict_next(reader);
+  load.fluid_points.count = n;
+  blank_line(reader);
+  add_items(model.fluid_points, n);
+  if (n > 0) {
+    load.kind = LoadKind::fluid_sources;
+  }
+  set_types(model.fluid_points, load.fluid_points, SignalType::displacement);
+}
+
+void read_signal_type(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Load &load = current_load(reader, "TYPE");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  const FixedString<4> type_word(first_four(next_word(reader)));
+  SignalType type = SignalType::none;
+  if (type_word == "DEPL" || type_word == "FORC") {
+    type = SignalType::displacement;
+  } else if (type_word == "VITE") {
+    type = SignalType::velocity;
+  } else if (type_word == "ACCE") {
+    type = SignalType::acceleration;
+  } else {
+    message_stop("erreur TYPE");
+  }
+  if (family == "CHAR") {
+    model.structure_items.items[item_number(load.structure_items.first, n)].type = type;
+  } else if (family == "SOLS" || family == "SOUS") {
+    model.soil_points.items[item_number(load.soil_points.first, n)].type = type;
+  } else if (family == "SOUF") {
+    model.fluid_points.items[item_number(load.fluid_points.first, n)].type = type;
+  } else {
+    message_stop("erreur TYPE");
+  }
+  blank_line(reader);
+}
+
+void read_direction(KeywordReader &reader) {
+  Model &model = reader.model;
+  Load &load = current_load(reader, "DIRE");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  blank_line(reader);
+  if (family == "SOLS") {
+    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    read_reals(input_unit, point.direction);
+    load.kind = LoadKind::seismic;
+    scale_to_unit_length(point.direction);
+  } else if (family == "SOUS") {
+    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    read_reals(input_unit, point.position);
+    read_reals(input_unit, point.direction);
+    load.kind = LoadKind::soil_sources;
+    scale_to_unit_length(point.direction);
+  } else if (family == "SOUF") {
+    Item &point = model.fluid_points.items[item_number(load.fluid_points.first, n)];
+    read_reals(input_unit, point.position);
+    load.kind = LoadKind::fluid_sources;
+  } else if (family == "ONDE") {
+    model.inclined_waves = true;
+    read_list(UnitAt(input_unit), std::span<double>(load.direction));
+    scale_to_unit_length(load.direction);
+  } else {
+    cnstop("erreur DIRECTION");
+  }
+}
+
+void read_signal_function(KeywordReader &reader) {
+  Model &model = reader.model;
+  const Load &load = current_load(reader, "FONC");
+  const FixedString<4> family(first_four(next_word(reader)));
+  const Int n = strict_next(reader);
+  ItemFamily *items = nullptr;
+  Int first = 0;
+  if (family == "CHAR") {
+    items = &model.structure_items;
+    first = load.structure_items.first;
+  } else if (family == "SOLS" || family == "SOUS") {
+    items = &model.soil_points;
+    first = load.soil_points.first;
+  } else if (family == "SOUF") {
+    items = &model.fluid_points;
+    first = load.fluid_points.first;
+  }
+  if (items != nullptr) {
+    const Int m = strict_next(reader);
+    const Int p = item_number(first, n);
+    items->items[p].sample_count = m;
+    if (m > sample_capacity) {
+      cnstop("taille memoire insuffisante , nbtimx");
+    }
+    read_matrix(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
+  }
+  blank_line(reader);
+  model.load_functions_given = true;
+}
+
+} // namespace ssi::generator::detail

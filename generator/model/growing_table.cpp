@@ -1,0 +1,46 @@
+#include "model/growing_table.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <new>
+
+namespace ssi::generator::detail {
+
+namespace {
+std::size_t page_rounded(std::size_t bytes) {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+} // namespace
+
+void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes) {
+  const std::size_t wanted = page_rounded(bytes);
+  void *grown = nullptr;
+  if (base == nullptr) {
+    grown = ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  } else {
+    grown = ::mremap(base, reserved, wanted, MREMAP_MAYMOVE);
+  }
+  if (grown == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  reserved = wanted;
+  // A large table is filled front to back: huge pages make its first touch
+  // one fault per 2 MB instead of one per 4 KB (at most one partly filled
+  // huge page per table becomes resident beyond what the input fills).
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  if (wanted >= 4 * huge_page) {
+    ::madvise(grown, wanted, MADV_HUGEPAGE);
+  }
+  return grown;
+}
+
+void release_mapping(void *base, std::size_t reserved) {
+  if (base != nullptr) {
+    ::munmap(base, reserved);
+  }
+}
+
+} // namespace ssi::generator::detail

@@ -1,0 +1,261 @@
+#include "run.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "cnstop.h"
+#include "commands/command_file.h"
+#include "dataset/dataset_writers.h"
+#include "free_format.h"
+#include "input/keyword_files.h"
+#include "model/numbered_names.h"
+#include "model/truncation.h"
+#include "record_io.h"
+#include "units.h"
+
+namespace ssi::generator {
+
+namespace {
+
+constexpr int mesh_unit = 11;
+constexpr int field_unit = 12;
+constexpr int reduced_model_unit = 13;
+constexpr int signal_unit = 15;
+constexpr int handover_unit = 16;
+constexpr int load_file_unit = 17;
+constexpr int command_unit = 18;
+constexpr int freq_unit = 20;
+
+template <std::size_t N> void ask(std::string_view prompt, FixedString<N> &answer) {
+  static const Layout whole_line{"(a)"};
+  write_list(unit_stdout, prompt);
+  read(unit_stdin, whole_line, answer.span());
+}
+
+// A name up to the character before its first blank; a value with no blank
+// counts as empty.
+std::string_view significant(std::string_view name) {
+  const std::size_t blank = name.find(' ');
+  return blank == std::string_view::npos ? std::string_view() : name.substr(0, blank);
+}
+
+// A derived name, refused when it does not fit its 70 characters (a
+// template also needs the blank after it, by which its digits are found).
+void set_name(Name &member, const std::string &name, bool is_template) {
+  const std::size_t room = is_template ? Name::size() - 1 : Name::size();
+  if (name.size() > room) {
+    cnstop("nom de fichier derive trop long (plus de 70 caracteres) : " + name);
+  }
+  member = name;
+}
+
+// Every table is made addressable to the extent its writer reads; what the
+// input did not fill reads as zero without becoming resident.
+void make_tables_addressable(Model &model) {
+  const std::size_t nodes = size_of(model.node_count);
+  const std::size_t elements = size_of(model.element_count);
+  const std::size_t ns = size_of(model.static_mode_count);
+  const std::size_t nd = size_of(model.dynamic_mode_count);
+  model.node_coords.ensure(3 * nodes);
+  model.element_nodes.ensure(size_of(node_slots) * elements);
+  model.element_group.ensure(elements);
+  model.static_modes.ensure(3 * nodes * ns);
+  model.dynamic_modes.ensure(3 * nodes * nd);
+  for (GrowingTable<double> *square :
+       {&model.static_mass, &model.static_stiffness, &model.static_damping}) {
+    square->ensure(ns * ns);
+  }
+  for (GrowingTable<double> *coupling :
+       {&model.coupling_mass, &model.coupling_stiffness, &model.coupling_damping}) {
+    coupling->ensure(ns * nd);
+  }
+  for (GrowingTable<double> *modal :
+       {&model.modal_mass, &model.modal_stiffness, &model.modal_frequency, &model.modal_damping}) {
+    modal->ensure(nd);
+  }
+  model.static_loads.ensure(ns * size_of(item_capacity));
+  model.dynamic_loads.ensure(nd * size_of(item_capacity));
+  for (ItemFamily *family : {&model.structure_items, &model.soil_points, &model.fluid_points}) {
+    family->signals.ensure(ItemFamily::signal_stride * size_of(item_capacity));
+  }
+}
+
+// The command file; returns the count of modal unknowns of the induced
+// forces, which the hand-over file carries.
+Int write_commands(const Model &model) {
+  open_unit(command_unit, model.command_file.view(), OpenFor::writing);
+  const Int modal_dof_count = write_command_file(command_unit, model);
+  close_unit(command_unit);
+  return modal_dof_count;
+}
+
+// The interface mesh and the mode fields on it.
+void write_mesh_files(const Model &model) {
+  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
+  write_interface_mesh(mesh_unit, model);
+  close_unit(mesh_unit);
+
+  open_unit(field_unit, model.field_file.view(), OpenFor::writing);
+  write_list(unit_stdout, model.structure_subdomain,
+             model.subdomains[model.structure_subdomain].groups.listed());
+  write_mode_fields(field_unit, model);
+  close_unit(field_unit);
+}
+
+// The reduced model of the structure.
+void write_reduced_model_file(const Model &model) {
+  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
+  write_reduced_model(reduced_model_unit, model);
+  close_unit(reduced_model_unit);
+}
+
+// One file for each load with structure items, numbered by the load.
+void write_generalised_load_files(const Model &model) {
+  Name load_file = model.load_file_template;
+  for (Int k = 1; k <= model.load_count; ++k) {
+    const Load &load = model.loads[k];
+    if (load.structure_items.count <= 0) {
+      continue;
+    }
+    put_template_number(load_file, k);
+    open_unit(load_file_unit, load_file.view(), OpenFor::writing);
+    write_generalised_loads(load_file_unit, model, load);
+    close_unit(load_file_unit);
+  }
+}
+
+// The spectra of every item, load by load, soil points first, then
+// structure items, then fluid points, numbered on from one load to the next.
+void write_spectrum_files(const Model &model) {
+  Int file_counter = 0;
+  for (Int k = 1; k <= model.load_count; ++k) {
+    const Load &load = model.loads[k];
+    // A load that does not fit is refused before any of its files is
+    // written.
+    check_signal_limits(load, file_counter,
+                        std::max<Int>(load.soil_points.count, 0) +
+                            std::max<Int>(load.structure_items.count, 0) +
+                            std::max<Int>(load.fluid_points.count, 0));
+    const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
+      const SpectraWritten written = write_signal_spectra(
+          signal_unit, load, range, family, model.signal_template.view(), file_counter);
+      file_counter = written.file_counter;
+    };
+    write_family(load.soil_points, model.soil_points);
+    write_family(load.structure_items, model.structure_items);
+    write_family(load.fluid_points, model.fluid_points);
+  }
+}
+
+// The hand-over file, with the two counts worked out while writing.
+void hand_over(const Model &model, Int modal_dof_count) {
+  // A zero or negative step gives no induced-force frequencies.
+  const Int force_frequency_count =
+      model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
+  open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
+  write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
+  close_unit(handover_unit);
+}
+
+} // namespace
+
+void run_dialogue(Model &model) {
+  ask("fichier entree murve", model.exchange_file);
+  ask("nom generique des fichiers VELK", model.generic_name);
+  ask(" base de stockage ", model.storage_dir);
+  ask("nom du fichier options de VELK", model.options_file);
+  Line answer;
+  ask("est-ce un calcul des impedances ? (o/n)", answer);
+  model.impedance_mode = answer[0] == 'o';
+  if (model.impedance_mode) {
+    static const Layout whole_line{"(a)"};
+    read(unit_stdin, whole_line, model.impedance_result_file.span());
+    read(unit_stdin, whole_line, model.force_result_file.span());
+    model.structure_subdomain = 0;
+    model.subdomain_count = 1;
+  } else {
+    model.structure_subdomain = 1;
+  }
+  ask("nom du fichier de donnees du sol", model.soil_file);
+}
+
+void derive_names(Model &model) {
+  const std::string d(significant(model.storage_dir.view()));
+  const std::string g(significant(model.generic_name.view()));
+  const std::string base = d + "/" + g;
+  set_name(model.command_file, base + ".in", false);
+  set_name(model.mesh_file, base + ".mvol", false);
+  set_name(model.field_file, base + ".chp", false);
+  set_name(model.reduced_model_file, base + ".ext", false);
+  set_name(model.load_file_template, base + ".00.cext", true);
+  set_name(model.signal_template, base + ".00.sign", true);
+  set_name(model.handover_file, g + ".hovr", false);
+  set_name(model.freq_file, g + ".freq", false);
+}
+
+void read_input(Model &model) {
+  // A missing exchange file is an error, not an empty model.
+  const std::string exchange(trim_right(model.exchange_file.view()));
+  struct stat info {};
+  if (::stat(exchange.c_str(), &info) != 0) {
+    cnstop("fichier entree murve introuvable : " + exchange);
+  }
+  open_unit(input_unit, exchange, OpenFor::reading);
+  read_keyword_files(model);
+}
+
+void adjust_after_reading(Model &model) {
+  if (model.impedance_mode) {
+    model.reduced_model_given = false;
+    model.generalised_loads_given = false;
+    model.load_functions_given = false;
+  }
+  model.load_postprocessing = model.load_functions_given;
+  model.field_synthesis = model.field_synthesis || model.control_points_present;
+  make_tables_addressable(model);
+}
+
+void write_frequency_file(const Model &model) {
+  static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"};
+  static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"};
+  open_unit(freq_unit, model.freq_file.view(), OpenFor::writing);
+  if (model.freq_list_count == 0) {
+    write(freq_unit, range, model.freq_min, model.freq_max, model.freq_step);
+  } else {
+    write(freq_unit, list, model.freq_list_count,
+          model.freq_list.span().first(size_of(model.freq_list_count)));
+  }
+  close_unit(freq_unit);
+}
+
+void write_solver_files(const Model &model) {
+  const Int modal_dof_count = model.command_file_wanted ? write_commands(model) : 0;
+  if (model.mesh_present) {
+    write_mesh_files(model);
+  }
+  if (model.reduced_model_given) {
+    write_reduced_model_file(model);
+  }
+  if (model.generalised_loads_given) {
+    write_generalised_load_files(model);
+  }
+  if (model.load_postprocessing) {
+    write_spectrum_files(model);
+  }
+  hand_over(model, modal_dof_count);
+}
+
+void run_gtmurve() {
+  // The model is large only in address space; it lives on the heap.
+  auto model = std::make_unique<Model>();
+  run_dialogue(*model);
+  derive_names(*model);
+  read_input(*model);
+  adjust_after_reading(*model);
+  write_frequency_file(*model);
+  write_solver_files(*model);
+}
+
+} // namespace ssi::generator

@@ -1,0 +1,242 @@
+// The solver command file: whole runs of gtmurve on small case folders
+// compared byte for byte with hand-checked command files, the refusals of
+// the command-file writer, and the result blocks and counts that the case
+// files do not show.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "commands/command_blocks.h"
+#include "commands/command_file.h"
+#include "generator_test_support.h"
+
+namespace ssi::generator {
+namespace {
+
+using testing::file_text;
+using testing::framed;
+using testing::plain_dialogue;
+using testing::read_texts;
+using testing::run_program;
+using testing::ScratchFolder;
+using testing::write_file;
+namespace fs = std::filesystem;
+
+const fs::path cases_folder = fs::path(GENERATOR_FIXTURES_DIR) / "command_file";
+
+class CommandFileTest : public ScratchFolder {
+protected:
+  void SetUp() override {
+    ScratchFolder::SetUp();
+    fs::create_directory("d");
+  }
+};
+
+// Each folder holds the dialogue, the exchange and options files (and the
+// soil file when the case copies it) and the expected outputs:
+// expected.in, and where the case shows them expected_stdout.txt and
+// expected_sol.txt_inc.
+TEST_F(CommandFileTest, CaseFoldersGiveTheExpectedCommandFiles) {
+  const char *const cases[] = {
+      "seismic_vertical", // KCM and STRA, vertical waves, SURF, RFIC, BINA, FICP with one blank
+      "three_subdomains", // result domain 0, MATE sub-domain, CONTROLE, FICP with two blanks
+      "impedance_single", // one soil sub-domain: no DOFR, GLOBAL, ENDF; 7 listed frequencies
+      "issf_fluid",       // fluid sub-domain and a fluid-source load given in frequency
+      "soil_sources",     // EXEC SPFR once, DOFR ending in SOLG5, control-point results
+      "inclined_waves",   // INCI 6, PLANE triples, CUI FLTI and FILTRE LIRE blocks, soil copy
+  };
+  ASSERT_TRUE(fs::exists(cases_folder)) << cases_folder;
+  for (const char *name : cases) {
+    SCOPED_TRACE(name);
+    const fs::path folder = cases_folder / name;
+    for (const char *input : {"exchange.txt", "options.txt", "sol.txt"}) {
+      if (fs::exists(folder / input)) {
+        fs::copy_file(folder / input, input, fs::copy_options::overwrite_existing);
+      }
+    }
+    const auto result = run_program(file_text(folder / "dialogue.txt"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(file_text("d/g.in"), file_text(folder / "expected.in"));
+    if (fs::exists(folder / "expected_stdout.txt")) {
+      EXPECT_EQ(result.out, file_text(folder / "expected_stdout.txt"));
+    }
+    if (fs::exists(folder / "expected_sol.txt_inc")) {
+      EXPECT_EQ(file_text("sol.txt_inc"), file_text(folder / "expected_sol.txt_inc"));
+    }
+    fs::remove("sol.txt");
+  }
+}
+
+TEST_F(CommandFileTest, RepmWritesNoCommandFile) {
+  write_file("exchange.txt", "");
+  write_file("options.txt", "REPM\n");
+  const auto result = run_program(plain_dialogue());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(fs::exists("d/g.in"));
+  EXPECT_TRUE(fs::exists("g.freq"));
+  EXPECT_TRUE(fs::exists("g.hovr"));
+}
+
+TEST_F(CommandFileTest, RefusedRuns) {
+  const std::string mesh = "NOEU 1\n0 0 0\nELEM 1\n1 2 3\n";
+  const std::string inclined = mesh + "TEMP a 0. b 1. c 0.1\nSOLS 1\nDIRE ONDE 1\n0 0 1\n";
+  const std::string soil = "MATE 1\nCOUC 1\nSOUR\nALGO\n";
+  struct Case {
+    std::string what;
+    std::string exchange;
+    std::string options;
+    std::string soil; // empty: no soil file
+    std::string dialogue;
+    std::string message;
+    bool command_file_empty; // refused before any line of the command file
+  };
+  const std::string long_soil(67, 's');
+  const Case cases[] = {
+      {"options range not starting at its step", inclined, "FREQ 0. 20. 0.5\nFORC f.res\n", soil,
+       plain_dialogue(), "plage de frequence non valide pour force et ondes inclinees", false},
+      {"zero frequency step", inclined, "FORC f.res\n", soil, plain_dialogue(),
+       "plage de frequence non valide pour force et ondes inclinees", false},
+      {"zero step for the induced forces of soil sources",
+       mesh + "TEMP a 0. b 1. c 0.1\nSOUS 1\nDIRE ONDE 1\n0 0 1\n", "FORC f.res\n", "",
+       plain_dialogue(), "plage de frequence non valide pour force et ondes inclinees", false},
+      {"item counter of 100 in the result names",
+       "TEMP a 0. b 1. c 0.1\nCHAR 50\nTEMP a 0. b 1. c 0.1\nSOUF 50\nFONC XXXX 1\n", "", "",
+       plain_dialogue(),
+       "numero d item de chargement superieur a 99 dans un nom de fichier numerote", true},
+      {"soil file name without room for _inc", inclined, "", soil,
+       "exchange.txt\ng\nd\noptions.txt\nnon\n" + long_soil + "\n",
+       "nom du fichier de sol trop long pour le suffixe _inc (70 caracteres au plus)", true},
+      {"missing soil file", inclined, "", "", plain_dialogue(), "erreur lecture fichier SOLG5",
+       true},
+      {"soil file without ALGO", inclined, "", "MATE 1\nCOUC 1\nSOUR\n", plain_dialogue(),
+       "erreur lecture fichier SOLG5", true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove("sol.txt");
+    fs::remove("d/g.in");
+    fs::remove("g.hovr");
+    write_file("exchange.txt", c.exchange);
+    write_file("options.txt", c.options);
+    if (!c.soil.empty()) {
+      write_file("sol.txt", c.soil);
+    }
+    const auto result = run_program(c.dialogue);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.substr(0, framed(c.message).size()), framed(c.message)) << result.err;
+    if (c.command_file_empty) {
+      EXPECT_EQ(file_text("d/g.in"), "");
+    }
+    EXPECT_FALSE(fs::exists("g.hovr"));
+    if (c.soil.empty()) {
+      EXPECT_FALSE(fs::exists("sol.txt")); // reading the soil file never creates it
+    }
+  }
+}
+
+// The command-file writer on a model read from keyword texts, with its command file and its
+// standard output.
+struct CommandRun {
+  std::unique_ptr<Model> model;
+  std::string command;
+  std::string out;
+  Int modal_dof_count = -1;
+};
+
+CommandRun run_wrcmd(const std::string &exchange, const std::string &options) {
+  auto read = read_texts(exchange, options);
+  EXPECT_EQ(read.status, -1) << read.out;
+  Model &model = *read.model;
+  model.generic_name = "g";
+  model.soil_file = "sol.txt";
+  model.signal_template = "d/g.00.sign";
+  model.load_file_template = "d/g.00.cext";
+  model.load_postprocessing = model.load_functions_given;
+  model.field_synthesis = model.field_synthesis || model.control_points_present;
+  write_file("sol.txt", "MATE 1\nCOUC 1\nSOUR\nALGO\n");
+  CommandRun run;
+  ::testing::internal::CaptureStdout();
+  open_unit(18, "g.in", OpenFor::writing);
+  run.modal_dof_count = write_command_file(18, model);
+  close_unit(18);
+  flush_units();
+  run.out = ::testing::internal::GetCapturedStdout();
+  run.command = file_text("g.in");
+  run.model = std::move(read.model);
+  return run;
+}
+
+// The lines of a text that start with one of the prefixes, in order.
+std::string lines_starting_with(const std::string &text,
+                                std::initializer_list<std::string_view> prefixes) {
+  std::string kept;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view line(text.data() + start, end - start);
+    for (std::string_view prefix : prefixes) {
+      if (line.substr(0, prefix.size()) == prefix) {
+        kept += std::string(trim_right(line)) + "\n";
+        break;
+      }
+    }
+    start = end + 1;
+  }
+  return kept;
+}
+
+// Inclined waves with forces: the modal unknowns of the force requests are
+// the static modes for a single soil sub-domain, all modes otherwise; the
+// structure base then starts after the structure load items.
+TEST_F(CommandFileTest, ModalCountOfTheInducedForces) {
+  const std::string model = "STAT 2\nDYNA 3\nTEMP a 0. b 1. c 0.1\nCHAR 1\n"
+                            "TEMP a 0. b 1. c 0.1\nSOLS 1\nDIRE ONDE 1\n0 0 1\n";
+  const std::string options = "FREQ 0.5 20. 0.5\nFORC f.res\n";
+  const auto single = run_wrcmd(model, options);
+  EXPECT_EQ(single.modal_dof_count, 2);
+  EXPECT_EQ(lines_starting_with(single.command, {"TUDM", "UI "}).substr(0, 28),
+            "TUDM DE 1 A       2\nUI    1\n");
+  const auto three = run_wrcmd(model + "NDOM 3\n", options);
+  EXPECT_EQ(three.modal_dof_count, 5);
+  // Load 1 (structure items only) asks for its own item; load 2's nine
+  // components follow the one structure load field.
+  EXPECT_NE(three.command.find("SIGNAL DIRAC\nDOMAINE  0\n"), std::string::npos);
+  EXPECT_EQ(lines_starting_with(three.command, {"FILTRE", "UI "}),
+            "UI    1\n"
+            "FILTRE LIRE g.02.fltf_1x\nUI    2\nFILTRE LIRE g.02.fltf_2x\nUI    3\n"
+            "FILTRE LIRE g.02.fltf_3x\nUI    4\nFILTRE LIRE g.02.fltf_1y\nUI    2\n"
+            "FILTRE LIRE g.02.fltf_2y\nUI    3\nFILTRE LIRE g.02.fltf_3y\nUI    4\n"
+            "FILTRE LIRE g.02.fltf_1z\nUI    2\nFILTRE LIRE g.02.fltf_2z\nUI    3\n"
+            "FILTRE LIRE g.02.fltf_3z\nUI    4\n");
+  // Without a force file the count stays 0 and the plain request is absent.
+  EXPECT_EQ(run_wrcmd(model, "FREQ 0.5 20. 0.5\n").modal_dof_count, 0);
+}
+
+// The filtered load result blocks of inclined waves: each of the nine
+// components reads its load filter and names its own result files; every
+// item of the seismic load repeats them; the structure base grows by 3 for
+// the load, not per item.
+TEST_F(CommandFileTest, FilteredLoadResultsOfInclinedWaves) {
+  const auto run = run_wrcmd("NOEU 1\n0 0 0\nPOIN 2\n1\n1\nSTAT 1\nTEMP a 0. b 1. c 0.1\n"
+                             "SOLS 2\nDIRE ONDE 1\n0 0 1\nFONC XXXX 1\n",
+                             "FREQ 0.5 20. 0.5\nCONT 1\n1. 2. 3.\n");
+  const std::string blocks = run.command.substr(run.command.find("SIGNAL LIRE"));
+  const std::string modal = lines_starting_with(blocks, {"FILTRE", "FICH g.01.mvfd", "UI "});
+  const std::string first_component = "FILTRE LIRE g.01_1x\nFICH g.01.mvfd.d_1x\nUI    1\n"
+                                      "FICH g.01.mvfd.v_1x\nUI    1\nFICH g.01.mvfd.a_1x\n"
+                                      "UI    1\nFILTRE LIRE g.01_2x\n";
+  EXPECT_EQ(modal.substr(0, first_component.size()), first_component);
+  const std::string points = lines_starting_with(blocks, {"FICH g.02.csol", "CHAMP", "POINTS"});
+  // Item 2's point results of component 9 (_3z): field 3, points 2 to 3.
+  const std::string last_component =
+      "FICH g.02.csol.a_3z\nCHAMP    3\nPOINTS DE    2 A    3 PAS 1\n";
+  EXPECT_EQ(points.substr(points.size() - last_component.size()), last_component);
+  // Two items, each with nine modal and nine point filter blocks.
+  const std::string filters = lines_starting_with(blocks, {"FILTRE"});
+  EXPECT_EQ(std::count(filters.begin(), filters.end(), '\n'), 2 * 9 * 2);
+  EXPECT_EQ(lines_starting_with(blocks, {"SIGNAL LIRE", "DOMAINE 2"}),
+            "SIGNAL LIRE d/g.01.sign\nDOMAINE 2\nSIGNAL LIRE d/g.02.sign\nDOMAINE 2\n");
+}
+
+} // namespace
+} // namespace ssi::generator

@@ -1,0 +1,102 @@
+// The copy of the layered-soil file: replaced and dropped lines, 80-column
+// records, and the refusal of an incomplete file.
+#include "commands/command_blocks.h"
+#include "generator_test_support.h"
+
+namespace ssi::generator {
+namespace {
+
+using testing::file_text;
+using testing::framed;
+using testing::ScratchFolder;
+using testing::write_file;
+
+using CpsolTest = ScratchFolder;
+
+std::string record(const std::string &text) {
+  return text + std::string(80 - text.size(), ' ') + "\n";
+}
+
+struct CopyResult {
+  int status = -1; // -1: no stop
+  std::string copy;
+  std::string err;
+};
+
+CopyResult copy_soil(const std::string &soil) {
+  write_file("sol", soil);
+  CopyResult result;
+  ::testing::internal::CaptureStderr();
+  try {
+    open_unit(19, "sol", OpenFor::reading);
+    open_unit(39, "sol_inc", OpenFor::writing);
+    copy_soil_file(19, 39);
+  } catch (const Stop &stop) {
+    result.status = stop.status;
+  }
+  close_unit(19);
+  close_unit(39);
+  result.err = ::testing::internal::GetCapturedStderr();
+  result.copy = file_text("sol_inc");
+  return result;
+}
+
+TEST_F(CpsolTest, CopiesWithTheSourceAsAPlaneForce) {
+  struct Case {
+    std::string what;
+    std::string soil;
+    std::string copy;
+  };
+  const std::string plane_force_under_3 = "SOURCE 1\nFORCe PLANE POSItion   4\n";
+  const Case cases[] = {
+      {"layers, source, algorithm and dropped lines",
+       "MATE 2\n1 2000. 400.\nCOUC 3 couches\nDREF 0. 0.\nSOUR PONC 1.\nx FORCE y\nFORC\n"
+       "ALGO 10 20\n",
+       record("MATE 2") + record("1 2000. 400.") + record("COUC 3 couches") + plane_force_under_3 +
+           "ALGO\n"},
+      // The position uses the layer count known when SOUR is met.
+      {"source before the layers", "MATE 1\nSOUR\nCOUC 2\nALGO\n",
+       record("MATE 1") + "SOURCE 1\nFORCe PLANE POSItion   1\n" + record("COUC 2") + "ALGO\n"},
+      // Keywords count only from the first column; a later COUC replaces the count.
+      {"indented keywords are copied", "MATE 1\n ALGO\n SOUR\nCOUC 1\nCOUC 3\nSOUR\nALGO\n",
+       record("MATE 1") + record(" ALGO") + record(" SOUR") + record("COUC 1") + record("COUC 3") +
+           plane_force_under_3 + "ALGO\n"},
+      {"long lines are cut at 80 columns",
+       "MATE " + std::string(90, 'x') + "\nCOUC 1\nSOUR\nALGO\n",
+       record("MATE " + std::string(75, 'x')) + record("COUC 1") +
+           "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const CopyResult result = copy_soil(c.soil);
+    EXPECT_EQ(result.status, -1) << result.err;
+    EXPECT_EQ(result.copy, c.copy);
+  }
+}
+
+// What was copied before the refusal stays in the copy.
+TEST_F(CpsolTest, IncompleteFilesAreRefusedAfterTheCopy) {
+  const std::string complete_but = "COUC 1\nSOUR\nALGO\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" MATE 1\n" + complete_but,
+       record(" MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n"},
+      {"MATE 1\nCOUC 1\nALGO\n", record("MATE 1") + record("COUC 1") + "ALGO\n"},
+      {"MATE 1\nCOUC 1\nSOUR\n",
+       record("MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\n"},
+      {"MATE 1\nCOUC 0\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC 0") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
+      {"MATE 1\nCOUC x\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC x") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
+  };
+  for (const auto &[soil, copy] : cases) {
+    SCOPED_TRACE(soil);
+    const CopyResult result = copy_soil(soil);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, framed("erreur lecture fichier SOLG5"));
+    EXPECT_EQ(result.copy, copy);
+  }
+}
+
+} // namespace
+} // namespace ssi::generator
