@@ -30,7 +30,7 @@ CopyResult copy_soil(const std::string &soil) {
   try {
     open_unit(19, "sol", OpenFor::reading);
     open_unit(39, "sol_inc", OpenFor::writing);
-    copy_soil_file(19, 39);
+    copy_soil_with_plane_force(19, 39);
   } catch (const Stop &stop) {
     result.status = stop.status;
   }
