@@ -74,6 +74,12 @@ void write_green_line(int unit, const Model &model, const CommandTexts &texts);
 void write_green_line_on_copy(int unit, const Model &model, const CommandTexts &texts);
 void write_green_computation(int unit);
 
+// Before the first line, for inclined waves: copies the layered-soil file
+// on input_unit to output_unit with the source section replaced by a plane
+// force under the last layer; stops with "erreur lecture fichier SOLG5" on
+// an unreadable or incomplete file.
+void copy_soil_with_plane_force(int input_unit, int output_unit);
+
 // The DATA menu, from the generic name to the banner of the execution menu.
 void write_data_menu(int unit, const Model &model, const CommandTexts &texts);
 
@@ -104,18 +110,17 @@ void write_filter_on_options_range(int unit, const Model &model, Int load_number
 // when the step is not positive.
 SpectrumAxis options_spectrum(const Model &model);
 
-// Load result blocks of one load (modal and control-point results).
+// Load result blocks of one load: for each item, its signal applied and the
+// modal and control-point results written to "g.07.mvfd.d", "g.07.csol.d"
+// and the like; returns the bases moved past the load's fields.
 FieldBases write_load_result_blocks(int unit, const Model &model, Int load_number, Int modal_count,
                                     FieldBases bases);
 
-// Induced-force blocks of one load.
+// Induced-force blocks of one load on the options frequency range: the
+// forces that each item's field induces on the modal unknowns, written to
+// "g.07.frc" and the like; returns the bases moved past the load's fields.
 FieldBases write_induced_force_blocks(int unit, const Model &model, Int load_number,
                                       const InducedForceRequest &request, FieldBases bases);
-
-// Copies the layered-soil file on input_unit to output_unit with the source
-// section replaced by a plane force under the last layer; stops with
-// "erreur lecture fichier SOLG5" on an unreadable or incomplete file.
-void copy_soil_with_plane_force(int input_unit, int output_unit);
 
 // ---- small helpers ----
 

@@ -31,7 +31,7 @@ bool induced_forces_asked(const Model &model) {
 }
 
 // An impedance run asks for no induced forces of a load of structure items.
-bool induced_forces_of(const Model &model, const Load &load) {
+bool load_gives_induced_forces(const Model &model, const Load &load) {
   return !(model.impedance_mode && load.kind == LoadKind::structure_items_only);
 }
 
@@ -67,7 +67,7 @@ void check_numbered_names(const Model &model) {
     if (model.load_postprocessing && item_count(load) > 0) {
       highest = items_before(load) + item_count(load);
     }
-    if (induced_forces_asked(model) && induced_forces_of(model, load)) {
+    if (induced_forces_asked(model) && load_gives_induced_forces(model, load)) {
       highest = std::max(highest, highest_force_file_number(load));
     }
     if (highest > numbered_name_limit) {
@@ -149,7 +149,7 @@ Int write_induced_forces(int unit, const Model &model, Int incident_field_count)
   }
   FieldBases bases{soil_base, incident_field_count + soil_base};
   for (Int k = 1; k <= model.load_count; ++k) {
-    if (induced_forces_of(model, model.loads[k])) {
+    if (load_gives_induced_forces(model, model.loads[k])) {
       bases = write_induced_force_blocks(unit, model, k, request, bases);
     }
   }

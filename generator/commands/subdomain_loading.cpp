@@ -136,9 +136,11 @@ void write_incident_computations(int unit, const Model &model, Int count, bool s
   }
 }
 
-// For inclined waves, the filter blocks of every seismic load, each on the
-// load's own axis for its result blocks and on the options range for the
-// induced forces (the latter only in impedance runs).
+// For inclined waves, the filter blocks of every seismic load: on the
+// load's own axis for its result blocks, and on the options range for the
+// induced forces when a force file is asked. An impedance run writes only
+// the one on the options range, with or without a force file. Each load
+// leaves an "ievol" trace line.
 void write_seismic_filters(int unit, const Model &model, Int subdomain) {
   Int fields_before = 0;
   for (Int k = 1; k <= model.load_count; ++k) {
