@@ -80,19 +80,39 @@ void write_green_computation(int unit);
 // an unreadable or incomplete file.
 void copy_soil_with_plane_force(int input_unit, int output_unit);
 
-// The DATA menu, from the generic name to the banner of the execution menu.
-void write_data_menu(int unit, const Model &model, const CommandTexts &texts);
+// The DATA menu: the generic name, the title, the mesh file and the
+// structure groups; the mode fields and the integration parameters; the
+// frequencies of the options file, as a range or a list; each sub-domain
+// with its groups and description line (and the control points in
+// sub-domain 2); the end of the menu and the banner of the execution menu.
+void write_data_opening(int unit, const Model &model, const CommandTexts &texts);
+void write_modes_and_integration(int unit, const Model &model);
+void write_frequencies(int unit, const Model &model);
+void write_subdomains(int unit, const Model &model);
+void write_data_closing(int unit);
 
 // The loading of every sub-domain before the frequency loop: Green's
 // functions, incident fields, fluid sources, the structure's matrices and
 // loads.
 SubdomainLoading write_subdomain_loading(int unit, const Model &model, const CommandTexts &texts);
 
-// The frequency loop: its opening, the impedances and induced forces of the
-// soil and fluid sub-domains, the interaction solution, the field synthesis
-// at the control points and the end of the loop.
-void write_frequency_loop(int unit, const Model &model, const CommandTexts &texts,
-                          const SubdomainLoading &loading);
+// The frequency loop. Its opening and end, and the interaction solution,
+// are written only when the run has more than one sub-domain; Green's
+// functions computed before the loop are saved across it.
+void write_frequency_loop_opening(int unit, const Model &model, const SubdomainLoading &loading);
+void write_frequency_loop_end(int unit, const Model &model);
+void write_interaction(int unit, const Model &model);
+
+// Inside the loop, the impedances and induced forces of every sub-domain
+// beyond the structure's; a stratified one reads its Green's functions
+// again, and computes them there when the loading did not.
+void write_impedances(int unit, const Model &model, const CommandTexts &texts,
+                      const SubdomainLoading &loading);
+
+// The synthesis of the total fields at the control points of each soil
+// sub-domain beyond the structure's, outside impedance runs, when fields
+// are asked and there are control points.
+void write_field_synthesis(int unit, const Model &model, const CommandTexts &texts);
 
 // Dirac filter block of seismic load `load_number` in sub-domain
 // `subdomain` on the load's own time or frequency axis, read back by the

@@ -195,9 +195,18 @@ Int write_command_file(int unit, const Model &model) {
   check_numbered_names(model);
   const CommandTexts texts = prepare_texts(model);
 
-  write_data_menu(unit, model, texts);
+  write_data_opening(unit, model, texts);
+  write_modes_and_integration(unit, model);
+  write_frequencies(unit, model);
+  write_subdomains(unit, model);
+  write_data_closing(unit);
+
   const SubdomainLoading loading = write_subdomain_loading(unit, model, texts);
-  write_frequency_loop(unit, model, texts, loading);
+  write_frequency_loop_opening(unit, model, loading);
+  write_impedances(unit, model, texts, loading);
+  write_interaction(unit, model);
+  write_field_synthesis(unit, model, texts);
+  write_frequency_loop_end(unit, model);
   write_load_results(unit, model, loading.incident_field_count);
   const Int modal_dof_count = write_induced_forces(unit, model, loading.incident_field_count);
   write_result_requests(unit, model, texts);

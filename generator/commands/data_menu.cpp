@@ -22,6 +22,32 @@ std::vector<Int> structure_groups(const Model &model) {
   return groups;
 }
 
+} // namespace
+
+void write_data_opening(int unit, const Model &model, const CommandTexts &texts) {
+  static const Layout opening{
+      "( '*',/, '* Nom generique des fichiers VELK',/, '* --------------------------------',/, "
+      "'GENER ',a,/, '*',/, '* Debut du menu DATA',/, '* ------------------',/, 'DATA',/, "
+      "'*',/, '* Titre de l etude',/, '*-----------------',/, 'TITRE ',/,a,/, '*',/, "
+      "'* Lecture du maillage',/, '*--------------------',/, 'MVOL ',a,/, '*',/, "
+      "'* Definition du groupe lie a la structure',/, "
+      "'*----------------------------------------',/, 'GROUP ',/,      "
+      "(I4,' VOLUME ',/, 'FIN '))"};
+  write(unit, opening, texts.short_name, model.title.view().substr(0, Name::size()),
+        model.mesh_file, structure_groups(model));
+}
+
+void write_modes_and_integration(int unit, const Model &model) {
+  static const Layout modes{"('FING ',/, '*',/, '* Definition des modes',/, "
+                            "'*---------------------',/, 'CHAMP ',/, 'LIRE ',a,/, '*')"};
+  static const Layout integration{
+      "( '* Parametres d integration',/, '*-------------------------',/, '*',/, "
+      "'INTEGRATION RECT 6 8 TRIANGLE 12 12',/, '*',/, '* Plage de frequence VELK',/, "
+      "'*-------------------------',/, '*')"};
+  write(unit, modes, model.field_file);
+  write(unit, integration);
+}
+
 void write_frequencies(int unit, const Model &model) {
   static const Layout frequency_range{
       "('FREQUENCE DE ',(F12.5),' A ',(F12.5),' PAS ',(F12.5),/, '*')"};
@@ -35,8 +61,6 @@ void write_frequencies(int unit, const Model &model) {
             std::min(size_of(model.freq_list_count), model.freq_list.size())));
 }
 
-// Each sub-domain's groups and description line; the control points go
-// into the block of sub-domain 2 only.
 void write_subdomains(int unit, const Model &model) {
   static const Layout subdomain_heading{
       "( '* Definition du sous-domaine ',i4,/, '*----------------------------',/, '*',/, "
@@ -56,33 +80,10 @@ void write_subdomains(int unit, const Model &model) {
   }
 }
 
-} // namespace
-
-void write_data_menu(int unit, const Model &model, const CommandTexts &texts) {
-  static const Layout opening{
-      "( '*',/, '* Nom generique des fichiers VELK',/, '* --------------------------------',/, "
-      "'GENER ',a,/, '*',/, '* Debut du menu DATA',/, '* ------------------',/, 'DATA',/, "
-      "'*',/, '* Titre de l etude',/, '*-----------------',/, 'TITRE ',/,a,/, '*',/, "
-      "'* Lecture du maillage',/, '*--------------------',/, 'MVOL ',a,/, '*',/, "
-      "'* Definition du groupe lie a la structure',/, "
-      "'*----------------------------------------',/, 'GROUP ',/,      "
-      "(I4,' VOLUME ',/, 'FIN '))"};
-  static const Layout modes{"('FING ',/, '*',/, '* Definition des modes',/, "
-                            "'*---------------------',/, 'CHAMP ',/, 'LIRE ',a,/, '*')"};
-  static const Layout integration{
-      "( '* Parametres d integration',/, '*-------------------------',/, '*',/, "
-      "'INTEGRATION RECT 6 8 TRIANGLE 12 12',/, '*',/, '* Plage de frequence VELK',/, "
-      "'*-------------------------',/, '*')"};
+void write_data_closing(int unit) {
   static const Layout closing{
       "( '* Fin du menu DATA',/, '*-----------------',/, '*',/, 'FIND',/,80('*'),/, '*',/, "
       "'* Debut de l execution',/, '*---------------------',/, '*')"};
-
-  write(unit, opening, texts.short_name, model.title.view().substr(0, Name::size()),
-        model.mesh_file, structure_groups(model));
-  write(unit, modes, model.field_file);
-  write(unit, integration);
-  write_frequencies(unit, model);
-  write_subdomains(unit, model);
   write(unit, closing);
 }
 

@@ -6,9 +6,7 @@
 
 namespace ssi::generator {
 
-namespace {
-
-void write_loop_opening(int unit, const Model &model, const SubdomainLoading &loading) {
+void write_frequency_loop_opening(int unit, const Model &model, const SubdomainLoading &loading) {
   static const Layout frequency_loop_with_green{
       "( '* Boucle sur les frequences ',/, '* --------------------------',/, "
       "'DOFR TOUTES SAVE MVFD TOT UI TUI IMPD FORCE SOLG5',/, '*',/, '*')"};
@@ -22,9 +20,6 @@ void write_loop_opening(int unit, const Model &model, const SubdomainLoading &lo
   write(unit, loading.green_functions_computed ? frequency_loop_with_green : frequency_loop);
 }
 
-// Impedances and induced forces of every sub-domain beyond the structure's;
-// a stratified one reads its Green's functions again, computing them here
-// when the first part of the menu did not.
 void write_impedances(int unit, const Model &model, const CommandTexts &texts,
                       const SubdomainLoading &loading) {
   static const Layout impedance_with_fields{
@@ -60,8 +55,6 @@ void write_interaction(int unit, const Model &model) {
   }
 }
 
-// The total fields at the control points of each soil sub-domain, asked
-// only outside impedance runs, with field synthesis and control points.
 void write_field_synthesis(int unit, const Model &model, const CommandTexts &texts) {
   static const Layout synthesis{"( '* Synthese des champs dans le domaine ',i4,/, "
                                 "'* --------------------------------',/, 'DOMAINE ',i4,/, "
@@ -84,7 +77,7 @@ void write_field_synthesis(int unit, const Model &model, const CommandTexts &tex
   }
 }
 
-void write_loop_end(int unit, const Model &model) {
+void write_frequency_loop_end(int unit, const Model &model) {
   static const Layout loop_end{
       "( '* Fin de la boucle sur les frequences ',/, "
       "'* ------------------------------------',/, 'ENDF',/, '*',/, '* Post-traitement ',/, "
@@ -92,17 +85,6 @@ void write_loop_end(int unit, const Model &model) {
   if (model.subdomain_count > 1) {
     write(unit, loop_end);
   }
-}
-
-} // namespace
-
-void write_frequency_loop(int unit, const Model &model, const CommandTexts &texts,
-                          const SubdomainLoading &loading) {
-  write_loop_opening(unit, model, loading);
-  write_impedances(unit, model, texts, loading);
-  write_interaction(unit, model);
-  write_field_synthesis(unit, model, texts);
-  write_loop_end(unit, model);
 }
 
 } // namespace ssi::generator
