@@ -68,8 +68,9 @@ IncidentFieldPlan plan_incident_fields(const Model &model) {
   return plan;
 }
 
-// Inclined plane waves along each seismic load's direction and a source
-// line per soil point of each soil-source load, in the order of the loads.
+// Inclined plane waves along each seismic load's direction (traced on
+// standard output) and a source line per soil point of each soil-source
+// load, in the order of the loads.
 void write_fields_per_load(int unit, const Model &model, Int count) {
   static const Layout inclined_planes{
       "( 'PLANE SV 1. ',/,F12.5,F12.5,F12.5,/, 'PLANE SH 1. ',/,F12.5,F12.5,F12.5,/, "
@@ -118,7 +119,8 @@ void write_shared_vertical_waves(int unit, const Model &model, const CommandText
 }
 
 // The requests that compute the defined fields, at the control points too
-// when there are any.
+// when there are any; a trace line gives the control points and the field
+// count.
 void write_incident_computations(int unit, const Model &model, Int count, bool stratified) {
   static const Layout plane_wave_computation{
       "( '* Calcul des champs incidents ondes planes ',/, "
