@@ -9,7 +9,7 @@
 
 namespace ssi::generator {
 
-void copy_soil_file(int input_unit, int output_unit) {
+void copy_soil_with_plane_force(int input_unit, int output_unit) {
   static const Layout soil_line{"(A80)"};
   static const Layout plane_source{"('SOURCE 1',/, 'FORCe PLANE POSItion',i4)"};
   static const Layout algorithm{"('ALGO')"};

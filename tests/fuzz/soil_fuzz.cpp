@@ -1,4 +1,4 @@
-// The copy of the layered-soil file (copy_soil_file) on an arbitrary soil file. A
+// The copy of the layered-soil file (copy_soil_with_plane_force) on an arbitrary soil file. A
 // stop is an expected outcome; anything else is a fault.
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ssi::fuzz::fresh_units();
     ssi::open_unit(soil_unit, soil, ssi::OpenFor::reading);
     ssi::open_unit(copy_unit, ssi::fuzz::scratch_file("soil.txt_inc"), ssi::OpenFor::writing);
-    ssi::generator::copy_soil_file(soil_unit, copy_unit);
+    ssi::generator::copy_soil_with_plane_force(soil_unit, copy_unit);
   } catch (const ssi::Stop &) {
   }
   ssi::reset_units();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
+#include <vector>
 
 #include "commands/command_blocks.h"
 #include "commands/command_file.h"
@@ -143,7 +145,7 @@ struct CommandRun {
   Int modal_dof_count = -1;
 };
 
-CommandRun run_wrcmd(const std::string &exchange, const std::string &options) {
+CommandRun run_command_writer(const std::string &exchange, const std::string &options) {
   auto read = read_texts(exchange, options);
   EXPECT_EQ(read.status, -1) << read.out;
   Model &model = *read.model;
@@ -192,11 +194,11 @@ TEST_F(CommandFileTest, ModalCountOfTheInducedForces) {
   const std::string model = "STAT 2\nDYNA 3\nTEMP a 0. b 1. c 0.1\nCHAR 1\n"
                             "TEMP a 0. b 1. c 0.1\nSOLS 1\nDIRE ONDE 1\n0 0 1\n";
   const std::string options = "FREQ 0.5 20. 0.5\nFORC f.res\n";
-  const auto single = run_wrcmd(model, options);
+  const auto single = run_command_writer(model, options);
   EXPECT_EQ(single.modal_dof_count, 2);
   EXPECT_EQ(lines_starting_with(single.command, {"TUDM", "UI "}).substr(0, 28),
             "TUDM DE 1 A       2\nUI    1\n");
-  const auto three = run_wrcmd(model + "NDOM 3\n", options);
+  const auto three = run_command_writer(model + "NDOM 3\n", options);
   EXPECT_EQ(three.modal_dof_count, 5);
   // Load 1 (structure items only) asks for its own item; load 2's nine
   // components follow the one structure load field.
@@ -209,17 +211,17 @@ TEST_F(CommandFileTest, ModalCountOfTheInducedForces) {
             "FILTRE LIRE g.02.fltf_1z\nUI    2\nFILTRE LIRE g.02.fltf_2z\nUI    3\n"
             "FILTRE LIRE g.02.fltf_3z\nUI    4\n");
   // Without a force file the count stays 0 and the plain request is absent.
-  EXPECT_EQ(run_wrcmd(model, "FREQ 0.5 20. 0.5\n").modal_dof_count, 0);
+  EXPECT_EQ(run_command_writer(model, "FREQ 0.5 20. 0.5\n").modal_dof_count, 0);
 }
 
 // The filtered load result blocks of inclined waves: each of the nine
 // components reads its load filter and names its own result files; every
-// item of the seismic load repeats them; the structure base grows by 3 for
+// item of the seismic load repeats them; the soil field base grows by 3 for
 // the load, not per item.
 TEST_F(CommandFileTest, FilteredLoadResultsOfInclinedWaves) {
-  const auto run = run_wrcmd("NOEU 1\n0 0 0\nPOIN 2\n1\n1\nSTAT 1\nTEMP a 0. b 1. c 0.1\n"
-                             "SOLS 2\nDIRE ONDE 1\n0 0 1\nFONC XXXX 1\n",
-                             "FREQ 0.5 20. 0.5\nCONT 1\n1. 2. 3.\n");
+  const auto run = run_command_writer("NOEU 1\n0 0 0\nPOIN 2\n1\n1\nSTAT 1\nTEMP a 0. b 1. c 0.1\n"
+                                      "SOLS 2\nDIRE ONDE 1\n0 0 1\nFONC XXXX 1\n",
+                                      "FREQ 0.5 20. 0.5\nCONT 1\n1. 2. 3.\n");
   const std::string blocks = run.command.substr(run.command.find("SIGNAL LIRE"));
   const std::string modal = lines_starting_with(blocks, {"FILTRE", "FICH g.01.mvfd", "UI "});
   const std::string first_component = "FILTRE LIRE g.01_1x\nFICH g.01.mvfd.d_1x\nUI    1\n"
@@ -236,6 +238,130 @@ TEST_F(CommandFileTest, FilteredLoadResultsOfInclinedWaves) {
   EXPECT_EQ(std::count(filters.begin(), filters.end(), '\n'), 2 * 9 * 2);
   EXPECT_EQ(lines_starting_with(blocks, {"SIGNAL LIRE", "DOMAINE 2"}),
             "SIGNAL LIRE d/g.01.sign\nDOMAINE 2\nSIGNAL LIRE d/g.02.sign\nDOMAINE 2\n");
+}
+
+// The text that one call of a load's blocks writes on unit 18.
+template <class Write> std::string block_text(Write write_blocks) {
+  ::testing::internal::CaptureStdout();
+  open_unit(18, "blocks.in", OpenFor::writing);
+  write_blocks(18);
+  close_unit(18);
+  flush_units();
+  ::testing::internal::GetCapturedStdout();
+  return file_text("blocks.in");
+}
+
+// A load's blocks take the field bases and return them moved past the
+// load's own fields: three for a seismic load under inclined waves, one per
+// soil or fluid source, none for structure items or vertical waves. The
+// first and last fields asked show where the load's fields lie.
+TEST_F(CommandFileTest, LoadBlocksReturnTheFieldBasesMovedPastTheirFields) {
+  struct Case {
+    std::string what;
+    LoadKind kind;
+    bool inclined;
+    ItemRange soil_points, fluid_points, structure_items;
+    FieldBases after;
+    std::string first_result, last_result; // first and last "UI" lines of the result blocks
+    bool forces;                           // the induced-force blocks ask for the same fields
+  };
+  const Case cases[] = {
+      {"seismic, inclined waves",
+       LoadKind::seismic,
+       true,
+       {1, 2},
+       {},
+       {},
+       {13, 20},
+       "UI   11",
+       "UI   13",
+       true},
+      {"seismic, vertical waves",
+       LoadKind::seismic,
+       false,
+       {1, 2},
+       {},
+       {},
+       {10, 20},
+       "UI DE    6 A    8 PAS 1",
+       "UI DE    6 A    8 PAS 1",
+       false},
+      {"soil sources",
+       LoadKind::soil_sources,
+       false,
+       {1, 2},
+       {},
+       {},
+       {12, 20},
+       "UI   11",
+       "UI   12",
+       true},
+      {"fluid sources",
+       LoadKind::fluid_sources,
+       false,
+       {},
+       {1, 2},
+       {},
+       {10, 22},
+       "UI   21",
+       "UI   22",
+       true},
+      {"structure items",
+       LoadKind::structure_items_only,
+       false,
+       {},
+       {},
+       {3, 2},
+       {10, 20},
+       "UI    3",
+       "UI    4",
+       true},
+  };
+  const auto first_and_last = [](const std::string &text) {
+    std::istringstream lines(lines_starting_with(text, {"UI "}));
+    std::vector<std::string> fields;
+    for (std::string line; std::getline(lines, line);) {
+      fields.push_back(line);
+    }
+    return fields.empty() ? std::pair<std::string, std::string>{}
+                          : std::pair{fields.front(), fields.back()};
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto model = std::make_unique<Model>();
+    model->generic_name = "g";
+    model->signal_template = "d/g.00.sign";
+    model->freq_max = 20.0;
+    model->freq_step = 0.5;
+    model->structure_items.total = 5;
+    model->inclined_waves = c.inclined;
+    model->load_count = 1;
+    Load &load = model->loads[1];
+    load.kind = c.kind;
+    load.is_time = true;
+    load.time = {0.0, 1.0, 0.1, 10};
+    // A family the load does not name starts after no item.
+    load.soil_points = c.soil_points.count > 0 ? c.soil_points : ItemRange{1, 0};
+    load.fluid_points = c.fluid_points.count > 0 ? c.fluid_points : ItemRange{1, 0};
+    load.structure_items = c.structure_items.count > 0 ? c.structure_items : ItemRange{1, 0};
+    const FieldBases before{10, 20};
+
+    FieldBases after;
+    const std::string results =
+        block_text([&](int unit) { after = write_load_result_blocks(unit, *model, 1, 2, before); });
+    EXPECT_EQ(after.soil, c.after.soil);
+    EXPECT_EQ(after.fluid, c.after.fluid);
+    EXPECT_EQ(first_and_last(results), std::pair(c.first_result, c.last_result));
+    if (!c.forces) {
+      continue;
+    }
+    const std::string forces = block_text([&](int unit) {
+      after = write_induced_force_blocks(unit, *model, 1, {0, 2}, before);
+    });
+    EXPECT_EQ(after.soil, c.after.soil);
+    EXPECT_EQ(after.fluid, c.after.fluid);
+    EXPECT_EQ(first_and_last(forces), std::pair(c.first_result, c.last_result));
+  }
 }
 
 } // namespace

@@ -11,7 +11,7 @@ using testing::framed;
 using testing::ScratchFolder;
 using testing::write_file;
 
-using CpsolTest = ScratchFolder;
+using SoilCopyTest = ScratchFolder;
 
 std::string record(const std::string &text) {
   return text + std::string(80 - text.size(), ' ') + "\n";
@@ -30,7 +30,7 @@ CopyResult copy_soil(const std::string &soil) {
   try {
     open_unit(19, "sol", OpenFor::reading);
     open_unit(39, "sol_inc", OpenFor::writing);
-    copy_soil_file(19, 39);
+    copy_soil_with_plane_force(19, 39);
   } catch (const Stop &stop) {
     result.status = stop.status;
   }
@@ -41,7 +41,7 @@ CopyResult copy_soil(const std::string &soil) {
   return result;
 }
 
-TEST_F(CpsolTest, CopiesWithTheSourceAsAPlaneForce) {
+TEST_F(SoilCopyTest, CopiesWithTheSourceAsAPlaneForce) {
   struct Case {
     std::string what;
     std::string soil;
@@ -75,7 +75,7 @@ TEST_F(CpsolTest, CopiesWithTheSourceAsAPlaneForce) {
 }
 
 // What was copied before the refusal stays in the copy.
-TEST_F(CpsolTest, IncompleteFilesAreRefusedAfterTheCopy) {
+TEST_F(SoilCopyTest, IncompleteFilesAreRefusedAfterTheCopy) {
   const std::string complete_but = "COUC 1\nSOUR\nALGO\n";
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
