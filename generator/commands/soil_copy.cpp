@@ -36,10 +36,9 @@ void copy_soil_with_plane_force(int input_unit, int output_unit) {
       // replaces an earlier count, and a word that is no integer gives 0.
       Line rest = line;
       Word word;
-      nxword(word.span(), rest.span());
-      nxword(word.span(), rest.span());
-      int error_flag = 0;
-      layer_count = cvint(word.view(), error_flag);
+      take_word(word.span(), rest.span());
+      take_word(word.span(), rest.span());
+      layer_count = convert_integer(word.view()).value_or(0);
     } else if (keyword == "SOUR") {
       write(output_unit, plane_source, layer_count + 1);
       sour_seen = true;

@@ -56,13 +56,4 @@ void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int
 void read_coordinates(int unit, std::span<double> values, std::int64_t n,
                       SourcePosition where = SourcePosition::current());
 
-// The word taking and the integer conversion with an error flag (1 for a
-// malformed word, which gives 0), as the soil copy calls them.
-inline void nxword(std::span<char> word, std::span<char> line) { take_word(word, line); }
-inline std::int64_t cvint(std::string_view word, int &error_flag) {
-  const std::optional<std::int64_t> value = convert_integer(word);
-  error_flag = value ? 0 : 1;
-  return value.value_or(0);
-}
-
 } // namespace ssi::generator
