@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <getopt.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +14,10 @@
 namespace ssi {
 namespace {
 
+// getopt_long's codes of the two options without a short form.
+constexpr int help_code = 256;
+constexpr int version_code = 257;
+
 void put(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t done = ::write(fd, text.data(), text.size());
@@ -23,29 +28,166 @@ void put(int fd, std::string_view text) {
   }
 }
 
+std::string dashed(std::string_view long_name) { return "--" + std::string(long_name); }
+
+CommandLine usage_error(const ProgramDescription &program, const std::string &what) {
+  CommandLine refused;
+  refused.outcome = CommandLine::Outcome::exit;
+  refused.exit_status = exit_refused;
+  refused.standard_error = std::string(program.name) + ": " + what + " (" +
+                           std::string(program.name) + " --help pour l'aide)\n";
+  return refused;
+}
+
+CommandLine finished(std::string text) {
+  CommandLine done;
+  done.outcome = CommandLine::Outcome::exit;
+  done.exit_status = exit_normal;
+  done.standard_output = std::move(text);
+  return done;
+}
+
+// What is wrong with a value given to an option, or an empty text.
+std::string value_fault(const OptionDescription &option, const std::string &value) {
+  if (value.size() > option.longest_value) {
+    return "valeur trop longue pour " + dashed(option.long_name) + " (" +
+           std::to_string(option.longest_value) + " caracteres au plus) : " + value;
+  }
+  const bool blank = option.cut_at_blank ? value.find(' ') != std::string::npos
+                                         : !value.empty() && value.back() == ' ';
+  if (blank) {
+    return "blanc interdit dans la valeur de " + dashed(option.long_name) + " : '" + value + "'";
+  }
+  return {};
+}
+
+// A second value must be an argument of its own, not the next option.
+bool looks_like_option(const char *argument) { return argument[0] == '-' && argument[1] != '\0'; }
+
 } // namespace
 
-std::optional<int> answer_command_line(int argc, const char *const *argv,
-                                       const ProgramDescription &program) {
+const std::vector<std::string> &CommandLine::values_of(std::string_view long_name,
+                                                       const ProgramDescription &program) const {
+  static const std::vector<std::string> none;
+  for (std::size_t i = 0; i < program.options.size() && i < values.size(); ++i) {
+    if (program.options[i].long_name == long_name) {
+      return values[i];
+    }
+  }
+  return none;
+}
+
+CommandLine parse_command_line(int argc, const char *const *argv,
+                               const ProgramDescription &program) {
   if (argc <= 1) {
-    return std::nullopt;
+    return {};
   }
-  const std::string_view argument = argv[1];
-  if (argc == 2 && argument == "--help") {
-    put(1, program.help);
-    return exit_normal;
+  // getopt_long reorders the arguments it is given: it works on a copy.
+  std::vector<char *> arguments;
+  arguments.reserve(static_cast<std::size_t>(argc) + 1);
+  for (int i = 0; i < argc; ++i) {
+    arguments.push_back(const_cast<char *>(argv[i]));
   }
-  if (argc == 2 && argument == "--version") {
-    std::string line(program.name);
-    line += " " SSI_VERSION "\n";
-    put(1, line);
-    return exit_normal;
+  arguments.push_back(nullptr);
+
+  // A leading ':' makes a missing value its own return code.
+  std::string short_options = ":";
+  std::vector<std::string> long_names;
+  std::vector<option> long_options;
+  for (const OptionDescription &described : program.options) {
+    short_options += described.short_name;
+    short_options += ':';
+    long_names.emplace_back(described.long_name);
   }
-  std::string usage = "usage: ";
-  usage.append(program.name);
-  usage += " [--help | --version] (sans argument : dialogue sur l'entree standard)\n";
-  put(2, usage);
-  return exit_refused;
+  for (std::size_t i = 0; i < program.options.size(); ++i) {
+    long_options.push_back(
+        {long_names[i].c_str(), required_argument, nullptr, program.options[i].short_name});
+  }
+  long_options.push_back({"help", no_argument, nullptr, help_code});
+  long_options.push_back({"version", no_argument, nullptr, version_code});
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  const auto described_index = [&](int code) -> std::size_t {
+    for (std::size_t i = 0; i < program.options.size(); ++i) {
+      if (program.options[i].short_name == code) {
+        return i;
+      }
+    }
+    return program.options.size();
+  };
+
+  CommandLine answers;
+  answers.outcome = CommandLine::Outcome::answers;
+  answers.values.resize(program.options.size());
+  optind = 0; // a full restart of the parser's state
+  opterr = 0; // the messages are ours
+  for (;;) {
+    const int code =
+        getopt_long(argc, arguments.data(), short_options.c_str(), long_options.data(), nullptr);
+    if (code == -1) {
+      break;
+    }
+    if (code == help_code) {
+      return finished(std::string(program.help));
+    }
+    if (code == version_code) {
+      return finished(std::string(program.name) + " " SSI_VERSION "\n");
+    }
+    if (code == ':') {
+      const std::size_t index = described_index(optopt);
+      return usage_error(program,
+                         "valeur manquante pour " + dashed(program.options[index].long_name));
+    }
+    if (code == '?') {
+      if (optopt == help_code || optopt == version_code) {
+        return usage_error(program, "l'option " +
+                                        std::string(optopt == help_code ? "--help" : "--version") +
+                                        " ne prend pas de valeur");
+      }
+      const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
+                                            : std::string(arguments[optind - 1]);
+      return usage_error(program, "option inconnue : " + given.substr(0, given.find('=')));
+    }
+    const std::size_t index = described_index(code);
+    const OptionDescription &described = program.options[index];
+    std::vector<std::string> &given = answers.values[index];
+    if (!given.empty()) {
+      return usage_error(program, "option donnee deux fois : " + dashed(described.long_name));
+    }
+    given.emplace_back(optarg);
+    for (int more = 1; more < described.value_count; ++more) {
+      if (optind >= argc || looks_like_option(arguments[optind])) {
+        return usage_error(program, "valeur manquante pour " + dashed(described.long_name) + " (" +
+                                        std::to_string(described.value_count) +
+                                        " valeurs attendues)");
+      }
+      given.emplace_back(arguments[optind]);
+      ++optind;
+    }
+  }
+  if (optind < argc) {
+    return usage_error(program, std::string("argument en trop : ") + arguments[optind]);
+  }
+  for (std::size_t i = 0; i < program.options.size(); ++i) {
+    const OptionDescription &described = program.options[i];
+    if (described.required && answers.values[i].empty()) {
+      return usage_error(program, "option manquante : " + dashed(described.long_name));
+    }
+    for (const std::string &value : answers.values[i]) {
+      if (const std::string fault = value_fault(described, value); !fault.empty()) {
+        return usage_error(program, fault);
+      }
+    }
+  }
+  return answers;
+}
+
+CommandLine read_command_line(int argc, const char *const *argv,
+                              const ProgramDescription &program) {
+  CommandLine command_line = parse_command_line(argc, argv, program);
+  put(1, command_line.standard_output);
+  put(2, command_line.standard_error);
+  return command_line;
 }
 
 } // namespace ssi

@@ -1,21 +1,66 @@
-// The programs take no argument: they ask their questions on the terminal.
-// --help and --version answer on standard output; anything else gets a
-// one-line usage message on standard error.
+// The command line of both programs. Without arguments a program asks its
+// questions on the terminal, as it always did. With options it takes the same
+// answers from them and asks nothing; --help and --version answer on standard
+// output; any mistake gets one usage line on standard error and status 1,
+// before the run has touched any file.
 #pragma once
 
-#include <optional>
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ssi {
+
+// One option that stands for a dialogue answer.
+struct OptionDescription {
+  std::string_view long_name; // without its two dashes
+  char short_name;
+  int value_count = 1; // a second value is the argument that follows
+  bool required = true;
+  // The longest value that the answer's fixed field holds whole.
+  std::size_t longest_value = 70;
+  // The run takes the answer only up to its first blank: a value with a blank
+  // would be cut, so it is refused. Otherwise only a trailing blank, which
+  // the opening of the file would drop, is refused.
+  bool cut_at_blank = true;
+};
 
 struct ProgramDescription {
   std::string_view name;
   std::string_view help; // the text of --help, lines ended by line feeds
+  std::span<const OptionDescription> options;
 };
 
-// The exit status when the arguments settle the run (--help, --version or a
-// usage error), or nothing when the program is to run its dialogue.
-std::optional<int> answer_command_line(int argc, const char *const *argv,
-                                       const ProgramDescription &program);
+// What the arguments ask for.
+struct CommandLine {
+  enum class Outcome {
+    dialogue, // no argument: the questions are asked on the terminal
+    answers,  // the options give the answers
+    exit,     // --help, --version or a usage error settle the run
+  };
+  Outcome outcome = Outcome::dialogue;
+  int exit_status = 0;
+  std::string standard_output; // the help text or the version line
+  std::string standard_error;  // the usage line
+  // The values of each described option, in the order of the description;
+  // empty for an option not given.
+  std::vector<std::vector<std::string>> values;
+
+  // The values given to the option of this long name (empty when absent).
+  const std::vector<std::string> &values_of(std::string_view long_name,
+                                            const ProgramDescription &program) const;
+};
+
+// Parses the arguments with the GNU conventions (short and long forms,
+// --option=value, options and operands in any order, "--" ends the options).
+// Writes nothing.
+CommandLine parse_command_line(int argc, const char *const *argv,
+                               const ProgramDescription &program);
+
+// Parses the arguments and writes the help, version or usage text that they
+// call for on its channel.
+CommandLine read_command_line(int argc, const char *const *argv, const ProgramDescription &program);
 
 } // namespace ssi

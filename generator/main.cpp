@@ -1,8 +1,30 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "command_line.h"
 #include "run.h"
 #include "stop.h"
 
 namespace {
+
+// One option per answer of the dialogue. The generic name and the storage
+// folder are taken up to their first blank, which their 70-character fields
+// must therefore hold: 69 characters at most, with no blank. The result file
+// names of an impedance run and the soil file name are cut at their first
+// blank too; the exchange and options files are opened by their whole name.
+constexpr ssi::OptionDescription gtmurve_options[] = {
+    {.long_name = "exchange", .short_name = 'e', .longest_value = 70, .cut_at_blank = false},
+    {.long_name = "name", .short_name = 'n', .longest_value = 69},
+    {.long_name = "dir", .short_name = 'd', .longest_value = 69},
+    {.long_name = "options", .short_name = 'o', .longest_value = 70, .cut_at_blank = false},
+    {.long_name = "soil", .short_name = 's', .longest_value = 70},
+    {.long_name = "impedance",
+     .short_name = 'i',
+     .value_count = 2,
+     .required = false,
+     .longest_value = 80},
+};
 
 constexpr ssi::ProgramDescription gtmurve{
     .name = "gtmurve",
@@ -15,6 +37,25 @@ constexpr ssi::ProgramDescription gtmurve{
             "\n"
             "Usage : gtmurve < reponses   (aucun argument ; les reponses sont lues sur\n"
             "l'entree standard, une par ligne)\n"
+            "   ou : gtmurve --exchange FICHIER --name g --dir d --options FICHIER\n"
+            "                --soil FICHIER [--impedance IMPEDANCES FORCES]\n"
+            "        (les options donnent les reponses ; aucune question n'est posee)\n"
+            "\n"
+            "Options :\n"
+            "  -e, --exchange FICHIER  fichier d'echange MURVE (reponse 1)\n"
+            "  -n, --name g            nom generique des fichiers VELK (reponse 2)\n"
+            "  -d, --dir d             base de stockage (reponse 3)\n"
+            "  -o, --options FICHIER   fichier options de VELK (reponse 4)\n"
+            "  -i, --impedance IMPEDANCES FORCES\n"
+            "                          calcul des impedances (reponse 5 : oui) et ses deux\n"
+            "                          fichiers resultats ; sans cette option : non\n"
+            "  -s, --soil FICHIER      fichier de donnees du sol (reponse 6)\n"
+            "      --help              affiche cette aide\n"
+            "      --version           affiche la version\n"
+            "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
+            "  valeur trop longue pour son champ (69 caracteres pour g et d, 80 pour les\n"
+            "  fichiers resultats, 70 pour les autres), un blanc dans g, d, le fichier de\n"
+            "  sol ou les fichiers resultats, ou un blanc final, est refuse.\n"
             "\n"
             "Questions, dans l'ordre :\n"
             "  1. fichier entree murve                  (fichier d'echange)\n"
@@ -40,13 +81,40 @@ constexpr ssi::ProgramDescription gtmurve{
             "\n"
             "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret fatal (le message\n"
             "dit pourquoi) ; 2 fichier illisible ou trop court.\n",
+    .options = gtmurve_options,
 };
+
+ssi::generator::Answers answers_from(const ssi::CommandLine &command_line) {
+  const auto value = [&](std::string_view option) -> std::string_view {
+    return command_line.values_of(option, gtmurve).front();
+  };
+  ssi::generator::Answers answers;
+  answers.exchange_file = value("exchange");
+  answers.generic_name = value("name");
+  answers.storage_dir = value("dir");
+  answers.options_file = value("options");
+  const std::vector<std::string> &impedance = command_line.values_of("impedance", gtmurve);
+  answers.impedance_mode = !impedance.empty();
+  if (answers.impedance_mode) {
+    answers.impedance_result_file = impedance[0];
+    answers.force_result_file = impedance[1];
+  }
+  answers.soil_file = value("soil");
+  return answers;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (const auto status = ssi::answer_command_line(argc, argv, gtmurve)) {
-    return *status;
+  const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, gtmurve);
+  switch (command_line.outcome) {
+  case ssi::CommandLine::Outcome::exit:
+    return command_line.exit_status;
+  case ssi::CommandLine::Outcome::answers:
+    return ssi::run_program(
+        [&] { ssi::generator::run_gtmurve_with_answers(answers_from(command_line)); });
+  case ssi::CommandLine::Outcome::dialogue:
+    break;
   }
   return ssi::run_program(ssi::generator::run_gtmurve);
 }

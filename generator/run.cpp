@@ -161,24 +161,39 @@ void hand_over(const Model &model, Int modal_dof_count) {
 
 } // namespace
 
-void run_dialogue(Model &model) {
-  ask("fichier entree murve", model.exchange_file);
-  ask("nom generique des fichiers VELK", model.generic_name);
-  ask(" base de stockage ", model.storage_dir);
-  ask("nom du fichier options de VELK", model.options_file);
+Answers ask_questions() {
+  Answers answers;
+  ask("fichier entree murve", answers.exchange_file);
+  ask("nom generique des fichiers VELK", answers.generic_name);
+  ask(" base de stockage ", answers.storage_dir);
+  ask("nom du fichier options de VELK", answers.options_file);
   Line answer;
   ask("est-ce un calcul des impedances ? (o/n)", answer);
-  model.impedance_mode = answer[0] == 'o';
-  if (model.impedance_mode) {
+  answers.impedance_mode = answer[0] == 'o';
+  if (answers.impedance_mode) {
     static const Layout whole_line{"(a)"};
-    read(unit_stdin, whole_line, model.impedance_result_file.span());
-    read(unit_stdin, whole_line, model.force_result_file.span());
+    read(unit_stdin, whole_line, answers.impedance_result_file.span());
+    read(unit_stdin, whole_line, answers.force_result_file.span());
+  }
+  ask("nom du fichier de donnees du sol", answers.soil_file);
+  return answers;
+}
+
+void take_answers(const Answers &answers, Model &model) {
+  model.exchange_file = answers.exchange_file;
+  model.generic_name = answers.generic_name;
+  model.storage_dir = answers.storage_dir;
+  model.options_file = answers.options_file;
+  model.impedance_mode = answers.impedance_mode;
+  if (model.impedance_mode) {
+    model.impedance_result_file = answers.impedance_result_file;
+    model.force_result_file = answers.force_result_file;
     model.structure_subdomain = 0;
     model.subdomain_count = 1;
   } else {
     model.structure_subdomain = 1;
   }
-  ask("nom du fichier de donnees du sol", model.soil_file);
+  model.soil_file = answers.soil_file;
 }
 
 void derive_names(Model &model) {
@@ -247,10 +262,12 @@ void write_solver_files(const Model &model) {
   hand_over(model, modal_dof_count);
 }
 
-void run_gtmurve() {
+void run_gtmurve() { run_gtmurve_with_answers(ask_questions()); }
+
+void run_gtmurve_with_answers(const Answers &answers) {
   // The model is large only in address space; it lives on the heap.
   auto model = std::make_unique<Model>();
-  run_dialogue(*model);
+  take_answers(answers, *model);
   derive_names(*model);
   read_input(*model);
   adjust_after_reading(*model);

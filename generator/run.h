@@ -7,11 +7,27 @@
 
 namespace ssi::generator {
 
+// The dialogue's answers, which the command-line options give as well.
+struct Answers {
+  Name exchange_file;
+  Name generic_name;
+  Name storage_dir;
+  Name options_file;
+  bool impedance_mode = false;
+  Line impedance_result_file;
+  Line force_result_file;
+  Name soil_file;
+};
+
 // The whole run, from the dialogue on standard input to the hand-over file.
 void run_gtmurve();
 
+// The whole run from answers given beforehand: no question is asked.
+void run_gtmurve_with_answers(const Answers &answers);
+
 // The steps of the run, in their order.
-void run_dialogue(Model &model);
+Answers ask_questions();
+void take_answers(const Answers &answers, Model &model);
 void derive_names(Model &model);
 void read_input(Model &model);
 void adjust_after_reading(Model &model);

@@ -4,40 +4,72 @@
 
 namespace {
 
+// One option per answer of the dialogue; both names are taken up to their
+// first blank in 80-character fields.
+constexpr ssi::OptionDescription ptmurve_options[] = {
+    {.long_name = "output", .short_name = 'o', .longest_value = 80},
+    {.long_name = "name", .short_name = 'n', .longest_value = 80},
+};
+
 constexpr ssi::ProgramDescription ptmurve{
     .name = "ptmurve",
-    .help =
-        "ptmurve : post-traitement des resultats VELK pour MURVE\n"
-        "\n"
-        "Lit le fichier de passage g.hovr ecrit par gtmurve et les fichiers resultats\n"
-        "que VELK a ecrits a sa demande (reponses modales et aux points de controle,\n"
-        "forces induites), additionne les contributions de chaque section de chaque\n"
-        "chargement et ecrit, par chargement, les fichiers que MURVE relit.\n"
-        "\n"
-        "Usage : ptmurve < reponses   (aucun argument ; les reponses sont lues sur\n"
-        "l'entree standard, une par ligne)\n"
-        "\n"
-        "Questions, dans l'ordre :\n"
-        "  1. fichier de sortie murve               (nom de base OUT)\n"
-        "  2. nom generique des fichiers VELK       (g, le meme que pour gtmurve)\n"
-        "\n"
-        "Fichiers lus :\n"
-        "  g.hovr, g.NN.mvfd.*, g.NN.csol.*, g.NN.frc*\n"
-        "Fichiers ecrits :\n"
-        "  OUT.NN.h        reponses d'un chargement en frequence\n"
-        "  OUT.NN.t        reponses d'un chargement en temps\n"
-        "  OUT.NN.f        forces induites\n"
-        "\n"
-        "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret (le message dit\n"
-        "pourquoi) ; 2 fichier illisible, absent ou trop court.\n",
+    .help = "ptmurve : post-traitement des resultats VELK pour MURVE\n"
+            "\n"
+            "Lit le fichier de passage g.hovr ecrit par gtmurve et les fichiers resultats\n"
+            "que VELK a ecrits a sa demande (reponses modales et aux points de controle,\n"
+            "forces induites), additionne les contributions de chaque section de chaque\n"
+            "chargement et ecrit, par chargement, les fichiers que MURVE relit.\n"
+            "\n"
+            "Usage : ptmurve < reponses   (aucun argument ; les reponses sont lues sur\n"
+            "l'entree standard, une par ligne)\n"
+            "   ou : ptmurve --output OUT --name g\n"
+            "        (les options donnent les reponses ; aucune question n'est posee)\n"
+            "\n"
+            "Options :\n"
+            "  -o, --output OUT        fichier de sortie murve (reponse 1)\n"
+            "  -n, --name g            nom generique des fichiers VELK (reponse 2)\n"
+            "      --help              affiche cette aide\n"
+            "      --version           affiche la version\n"
+            "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
+            "  valeur de plus de 80 caracteres, ou avec un blanc, est refusee.\n"
+            "\n"
+            "Questions, dans l'ordre :\n"
+            "  1. fichier de sortie murve               (nom de base OUT)\n"
+            "  2. nom generique des fichiers VELK       (g, le meme que pour gtmurve)\n"
+            "\n"
+            "Fichiers lus :\n"
+            "  g.hovr, g.NN.mvfd.*, g.NN.csol.*, g.NN.frc*\n"
+            "Fichiers ecrits :\n"
+            "  OUT.NN.h        reponses d'un chargement en frequence\n"
+            "  OUT.NN.t        reponses d'un chargement en temps\n"
+            "  OUT.NN.f        forces induites\n"
+            "\n"
+            "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret (le message dit\n"
+            "pourquoi) ; 2 fichier illisible, absent ou trop court.\n",
+    .options = ptmurve_options,
 };
+
+ssi::postproc::Answers answers_from(const ssi::CommandLine &command_line) {
+  ssi::postproc::Answers answers;
+  answers.output_base = command_line.values_of("output", ptmurve).front();
+  answers.generic_name = command_line.values_of("name", ptmurve).front();
+  return answers;
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
-  if (const auto status = ssi::answer_command_line(argc, argv, ptmurve)) {
-    return *status;
-  }
+  const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, ptmurve);
   // The post-processor's normal end is an exit, not a stop: no floating-point note.
+  switch (command_line.outcome) {
+  case ssi::CommandLine::Outcome::exit:
+    return command_line.exit_status;
+  case ssi::CommandLine::Outcome::answers:
+    return ssi::run_program(
+        [&] { ssi::postproc::run_ptmurve_with_answers(answers_from(command_line)); },
+        ssi::NormalEnd::exit);
+  case ssi::CommandLine::Outcome::dialogue:
+    break;
+  }
   return ssi::run_program(ssi::postproc::run_ptmurve, ssi::NormalEnd::exit);
 }

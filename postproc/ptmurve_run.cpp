@@ -21,14 +21,22 @@ constexpr int handover_unit = 14;
 
 } // namespace
 
-void run_ptmurve() {
+Answers ask_questions() {
   static const Layout answer{"(a)"};
-  FixedString<80> output_base;
-  FixedString<80> generic_name;
+  Answers answers;
   write_list(unit_stdout, "fichier de sortie murve");
-  read(unit_stdin, answer, output_base);
+  read(unit_stdin, answer, answers.output_base);
   write_list(unit_stdout, "nom generique des fichiers VELK");
-  read(unit_stdin, answer, generic_name);
+  read(unit_stdin, answer, answers.generic_name);
+  return answers;
+}
+
+void run_ptmurve() { run_ptmurve_with_answers(ask_questions()); }
+
+void run_ptmurve_with_answers(const Answers &answers) {
+  // The output base name receives each load's number.
+  FixedString<80> output_base = answers.output_base;
+  const FixedString<80> &generic_name = answers.generic_name;
   // The significant parts of the two names: up to their first blank.
   const std::size_t output_base_length = up_to_blank(output_base.view()).size();
   const std::string_view short_generic = up_to_blank(generic_name.view());

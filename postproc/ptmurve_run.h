@@ -2,8 +2,23 @@
 // its sections, and the response and force files of each load.
 #pragma once
 
+#include "fixed_string.h"
+
 namespace ssi::postproc {
 
+// The dialogue's answers, which the command-line options give as well.
+struct Answers {
+  FixedString<80> output_base;
+  FixedString<80> generic_name;
+};
+
+// The whole run, from the dialogue on standard input.
 void run_ptmurve();
+
+// The questions of the dialogue.
+Answers ask_questions();
+
+// The whole run from answers given beforehand: no question is asked.
+void run_ptmurve_with_answers(const Answers &answers);
 
 } // namespace ssi::postproc
