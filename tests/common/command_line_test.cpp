@@ -1,0 +1,92 @@
+// The spellings that the command line accepts, and what it makes of them.
+// The messages of the mistakes are checked on the programs themselves
+// (tests/cases/command_line_errors.sh).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+namespace ssi {
+namespace {
+
+constexpr OptionDescription options[] = {
+    {.long_name = "name", .short_name = 'n', .longest_value = 10},
+    {.long_name = "exchange", .short_name = 'e', .longest_value = 10, .cut_at_blank = false},
+    {.long_name = "impedance", .short_name = 'i', .value_count = 2, .required = false},
+};
+constexpr ProgramDescription program{.name = "prog", .help = "aide\n", .options = options};
+
+CommandLine parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "prog");
+  std::vector<const char *> argv;
+  for (const std::string &argument : arguments) {
+    argv.push_back(argument.c_str());
+  }
+  argv.push_back(nullptr);
+  return parse_command_line(static_cast<int>(arguments.size()), argv.data(), program);
+}
+
+using Values = std::vector<std::vector<std::string>>;
+
+TEST(CommandLine, SpellingsGiveTheSameAnswers) {
+  const struct {
+    std::vector<std::string> arguments;
+    Values values;
+  } cases[] = {
+      {{"--name", "g", "--exchange", "f"}, {{"g"}, {"f"}, {}}},
+      {{"--name=g", "--exchange=f"}, {{"g"}, {"f"}, {}}},
+      {{"-n", "g", "-ef"}, {{"g"}, {"f"}, {}}},
+      {{"--exch", "f", "--na=g"}, {{"g"}, {"f"}, {}}}, // unambiguous abbreviations
+      {{"-i", "a", "b", "-n", "g", "-e", "f"}, {{"g"}, {"f"}, {"a", "b"}}},
+      {{"--impedance=a", "b", "-n", "g", "-e", "f"}, {{"g"}, {"f"}, {"a", "b"}}},
+      {{"-n", "g", "-e", "f", "-ia", "-"}, {{"g"}, {"f"}, {"a", "-"}}},
+      // Values taken whole: empty, starting with a dash, blanks inside a
+      // name that is not cut at its first blank, as long as the field.
+      {{"--name=", "-e", "a b"}, {{""}, {"a b"}, {}}},
+      {{"-n", "-x", "-e", "0123456789"}, {{"-x"}, {"0123456789"}, {}}},
+  };
+  for (const auto &c : cases) {
+    const CommandLine command_line = parse(c.arguments);
+    std::string shown;
+    for (const std::string &argument : c.arguments) {
+      shown += " '" + argument + "'";
+    }
+    ASSERT_EQ(command_line.outcome, CommandLine::Outcome::answers)
+        << shown << ": " << command_line.standard_error;
+    EXPECT_EQ(command_line.values, c.values) << shown;
+    EXPECT_EQ(command_line.values_of("impedance", program), c.values[2]) << shown;
+    EXPECT_EQ(command_line.standard_output + command_line.standard_error, "") << shown;
+  }
+}
+
+TEST(CommandLine, NoArgumentRunsTheDialogueAndHelpOrVersionEndsTheRun) {
+  EXPECT_EQ(parse({}).outcome, CommandLine::Outcome::dialogue);
+  for (const char *asked : {"--help", "--version"}) {
+    const CommandLine command_line = parse({"-n", "g", asked, "--unknown"});
+    EXPECT_EQ(command_line.outcome, CommandLine::Outcome::exit) << asked;
+    EXPECT_EQ(command_line.exit_status, 0) << asked;
+    EXPECT_EQ(command_line.standard_error, "") << asked;
+  }
+  EXPECT_EQ(parse({"--help"}).standard_output, "aide\n");
+  EXPECT_EQ(parse({"--version"}).standard_output.rfind("prog ", 0), 0u);
+}
+
+TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
+  for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+           {"-n", "g"},                             // a required option missing
+           {"-n", "g", "-e", "f", "-i", "a", "-n"}, // the next option is no second value
+           {"-n", "g", "-e", "01234567890"},        // one character over the field
+       }) {
+    const CommandLine command_line = parse(arguments);
+    EXPECT_EQ(command_line.outcome, CommandLine::Outcome::exit) << arguments.back();
+    EXPECT_EQ(command_line.exit_status, 1) << arguments.back();
+    EXPECT_EQ(command_line.standard_error.rfind("prog: ", 0), 0u) << command_line.standard_error;
+    EXPECT_EQ(command_line.standard_error.find('\n'), command_line.standard_error.size() - 1)
+        << command_line.standard_error;
+  }
+}
+
+} // namespace
+} // namespace ssi
