@@ -92,6 +92,8 @@ CommandLine parse_command_line(int argc, const char *const *argv,
 
   // A leading ':' makes a missing value its own return code.
   std::string short_options = ":";
+  // getopt_long wants its names ended by a zero: copies of them, complete
+  // before the table points into them.
   std::vector<std::string> long_names;
   std::vector<option> long_options;
   for (const OptionDescription &described : program.options) {
