@@ -12,18 +12,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Between two draws of a line whose stage has not changed: often enough to
-// look alive, rarely enough to cost nothing on a slow terminal.
-constexpr auto redraw_interval = std::chrono::milliseconds(100);
 constexpr std::uint64_t bytes_per_megabyte = 1000000;
 constexpr std::size_t default_columns = 80;
 
 struct ProgressLine {
   bool enabled = false;
-  bool timing = false;  // the first stage has started the clock
-  bool shown = false;   // the line is on the terminal now
-  bool changed = false; // a new stage or a new file since the last draw
+  bool timing = false; // the first stage has started the clock
+  bool shown = false;  // the line is on the terminal now
   Clock::duration delay{};
+  Clock::duration redraw_interval{};
   Clock::time_point visible_from{};
   Clock::time_point last_draw{};
   std::size_t columns = default_columns;
@@ -62,25 +59,26 @@ void draw(ProgressLine &progress, Clock::time_point now) {
   if (!progress.file.empty()) {
     text += " : ";
     text += progress.file;
-    text += ' ';
-    text += progress.measure;
+    if (!progress.measure.empty()) {
+      text += ' ';
+      text += progress.measure;
+    }
   }
   text.resize(std::min(text.size(), progress.columns));
   text += "\033[K";
   write_to_terminal(text);
   progress.shown = true;
-  progress.changed = false;
   progress.last_draw = now;
 }
 
 // Draws the line when the run has lasted long enough and the line is
-// missing, stale, or names a stage or a file that is no longer the current one.
+// missing or was drawn more than an interval ago.
 void update(ProgressLine &progress) {
   const Clock::time_point now = Clock::now();
   if (now < progress.visible_from) {
     return;
   }
-  if (progress.shown && !progress.changed && now - progress.last_draw < redraw_interval) {
+  if (progress.shown && now - progress.last_draw < progress.redraw_interval) {
     return;
   }
   draw(progress, now);
@@ -92,20 +90,12 @@ void begin_stage(ProgressLine &progress) {
     progress.visible_from = Clock::now() + progress.delay;
   }
   progress.file.clear();
-  progress.changed = true;
   update(progress);
-}
-
-void name_file(ProgressLine &progress, std::string_view file) {
-  if (progress.file != file) {
-    progress.file.assign(file);
-    progress.changed = true;
-  }
 }
 
 } // namespace
 
-void start_progress(Clock::duration delay) {
+void start_progress(Clock::duration delay, Clock::duration redraw_interval) {
   ProgressLine &progress = line();
   detail::clear_progress_line();
   progress = ProgressLine{};
@@ -114,6 +104,7 @@ void start_progress(Clock::duration delay) {
     return;
   }
   progress.delay = delay;
+  progress.redraw_interval = redraw_interval;
   winsize size{};
   if (::ioctl(2, TIOCGWINSZ, &size) == 0 && size.ws_col > 1) {
     progress.columns = size.ws_col;
@@ -154,7 +145,7 @@ void note_input(std::string_view file, std::uint64_t bytes_read, std::uint64_t f
   if (!progress.enabled || !progress.timing) {
     return;
   }
-  name_file(progress, file);
+  progress.file.assign(file);
   // A file that grows while it is read, or a pipe, counts in megabytes.
   if (file_size > 0 && bytes_read <= file_size) {
     progress.measure = std::to_string(bytes_read * 100 / file_size) + " %";
@@ -169,8 +160,12 @@ void note_output(std::string_view file, std::uint64_t bytes_written) {
   if (!progress.enabled || !progress.timing) {
     return;
   }
-  name_file(progress, file);
-  progress.measure = std::to_string(bytes_written / bytes_per_megabyte) + " Mo ecrits";
+  progress.file.assign(file);
+  // Under a megabyte, the file's name says enough.
+  progress.measure.clear();
+  if (bytes_written >= bytes_per_megabyte) {
+    progress.measure = std::to_string(bytes_written / bytes_per_megabyte) + " Mo ecrits";
+  }
   update(progress);
 }
 

@@ -15,8 +15,11 @@ namespace ssi {
 
 // Enables the line for this run when standard error is a terminal. The
 // delay counts from the first stage, so that the time a person takes to
-// answer the dialogue does not count.
-void start_progress(std::chrono::steady_clock::duration delay = std::chrono::seconds(1));
+// answer the dialogue does not count; once shown, the line is redrawn at
+// most once per interval, a new stage or file included.
+void start_progress(
+    std::chrono::steady_clock::duration delay = std::chrono::seconds(1),
+    std::chrono::steady_clock::duration redraw_interval = std::chrono::milliseconds(100));
 // Names the stage now running; "chargement 3 / 20" is show_stage("chargement", 3, 20).
 void show_stage(std::string_view stage);
 void show_stage(std::string_view stage, std::int64_t step, std::int64_t step_count);

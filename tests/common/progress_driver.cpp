@@ -2,7 +2,7 @@
 //   progress_driver DELAY_MS INPUT OUTPUT
 // reads INPUT through a unit in one stage, writes a trace on standard
 // output, then writes OUTPUT in a second stage. The line may show from
-// DELAY_MS after the first stage.
+// DELAY_MS after the first stage, and is drawn again at every block.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
   const std::string input = argv[2];
   const std::string output = argv[3];
   return ssi::run_program([&] {
-    ssi::start_progress(delay);
+    ssi::start_progress(delay, std::chrono::milliseconds(0));
     constexpr int input_unit = 10;
     constexpr int output_unit = 11;
     ssi::show_stage("lecture du fichier d'essai");
@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
 
     ssi::show_stage("chargement", 2, 3);
     ssi::open_unit(output_unit, output, ssi::OpenFor::writing);
-    for (std::size_t i = 0; i < lines; ++i) {
+    for (std::size_t i = 0; i < 2 * lines; ++i) {
       ssi::write_list(output_unit, std::string_view("ligne"));
     }
     ssi::close_unit(output_unit);

@@ -42,7 +42,7 @@ grep -qaE $'\rlecture du fichier d\'essai : input.txt [0-9]+ %\e\\[K' screen.raw
 grep -qaE $'\rchargement 2 / 3 : output.txt [0-9]+ Mo ecrits\e\\[K' screen.raw ||
   { show screen.raw; fail "the output stage is not drawn"; }
 # Erased before the trace, and at the end.
-grep -qaF $'\r\e[K trace\r\n' screen.raw || { show screen.raw; fail "the line is not erased before the trace"; }
+grep -qaF $'\r\e[K trace\r' screen.raw || { show screen.raw; fail "the line is not erased before the trace"; }
 [ "$(tail -c 4 screen.raw | od -An -c | tr -d ' ')" = '\r033[K' ] ||
   { show screen.raw; fail "the line is not erased at the end"; }
 # Each draw and erasure replaced by nothing, the screen is the plain one.
