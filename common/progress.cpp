@@ -48,17 +48,27 @@ void write_to_terminal(std::string_view bytes) {
   }
 }
 
-// Carriage return, the text cut to the terminal's width less one column (a
+// Carriage return, the text within the terminal's width less one column (a
 // line that wrapped could not be erased in place), then erase to the end of
-// the line.
+// the line. A long file name loses its beginning, so that the measure stays
+// in view; whatever is still too long is cut at the end.
 void draw(ProgressLine &progress, Clock::time_point now) {
+  static constexpr std::string_view cut_mark = "...";
   std::string &text = progress.text;
   text.clear();
   text += '\r';
   text += progress.stage;
   if (!progress.file.empty()) {
     text += " : ";
-    text += progress.file;
+    const std::size_t measure_size = progress.measure.empty() ? 0 : progress.measure.size() + 1;
+    const std::size_t used = text.size() + measure_size;
+    const std::size_t room = progress.columns > used ? progress.columns - used : 0;
+    std::string_view file = progress.file;
+    if (file.size() > room && room > cut_mark.size()) {
+      text += cut_mark;
+      file.remove_prefix(file.size() - (room - cut_mark.size()));
+    }
+    text += file;
     if (!progress.measure.empty()) {
       text += ' ';
       text += progress.measure;

@@ -49,8 +49,20 @@ grep -qaF $'\r\e[K trace\r' screen.raw || { show screen.raw; fail "the line is n
 perl -0pe 's/\r[^\r\n\e]*\e\[K//g' screen.raw > screen.without_line
 cmp -s screen.without_line plain_screen || { show screen.raw; fail "the line leaves something behind"; }
 
+# A line longer than the terminal is wide is cut one column short of its
+# width (a line that wrapped could not be erased in place), from the
+# beginning of the file's name, so that how far it is read stays in view.
+long_name=$(printf 'un_nom_de_fichier_%.0s' 1 2 3 4 5).txt
+cp input.txt "$long_name"
+on_terminal narrow.raw "stty cols 60 && '$driver' 0 '$long_name' output_narrow.txt"
+perl -0ne 'my $longest = 0;
+           while (/\r([^\r\n\e]*)\e\[K/g) { $longest = length($1) if length($1) > $longest }
+           exit($longest == 59 ? 0 : 1)' narrow.raw || { show narrow.raw; fail "the line is not cut to the width"; }
+grep -qaE $'\rlecture du fichier d\'essai : \\.\\.\\.[a-z_]*\\.txt [0-9]+ %\e\\[K' narrow.raw ||
+  { show narrow.raw; fail "the share read is cut off a narrow line"; }
+
 # A run shorter than its delay shows nothing.
-on_terminal short.raw "'$driver' 1000 input.txt output_short.txt"
+on_terminal short.raw "'$driver' 10000 input.txt output_short.txt"
 cmp -s short.raw plain_screen || { show short.raw; fail "a short run draws a line"; }
 
 # Standard error not a terminal: not one byte more, whether standard output
@@ -60,6 +72,6 @@ cmp -s redirected.raw plain_screen || { show redirected.raw; fail "output change
 "$driver" 0 input.txt output_script.txt > stdout.txt 2> stderr.txt
 [ "$(cat stdout.txt)" = ' trace' ] || fail "standard output of a script is not the trace alone"
 [ ! -s stderr.txt ] && [ ! -s stderr_on_terminal.txt ] || fail "something is written on a standard error that is not a terminal"
-for written in output_short.txt output_redirected.txt output_script.txt; do
+for written in output_narrow.txt output_short.txt output_redirected.txt output_script.txt; do
   cmp -s output.txt "$written" || fail "$written differs from the file written on a terminal"
 done
