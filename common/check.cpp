@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "progress.h"
+
 namespace ssi {
 
 void internal_error(std::string_view what, SourcePosition where) {
@@ -15,6 +17,7 @@ void internal_error(std::string_view what, SourcePosition where) {
   message += ": ";
   message.append(what);
   message += '\n';
+  detail::clear_progress_line();
   [[maybe_unused]] const auto written = ::write(2, message.data(), message.size());
   std::abort();
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "free_format.h"
+#include "progress.h"
 #include "units.h"
 
 namespace ssi {
@@ -38,6 +39,7 @@ std::string floating_point_note() {
 int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   int status = exit_normal;
   bool stopped = normal_end == NormalEnd::stop;
+  start_progress();
   try {
     body();
   } catch (const Stop &stop) {
@@ -51,6 +53,7 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
     }
     status = exit_refused;
   }
+  end_progress();
   try {
     flush_units();
   } catch (const Stop &stop) {

@@ -24,8 +24,9 @@ struct Stop {
 // other stop, or by simply exiting.
 enum class NormalEnd { stop, exit };
 
-// Runs a program body: a Stop or a normal return ends it. Every unit is
-// flushed and closed. At a stop (and at a normal end that is a stop), if a
+// Runs a program body: a Stop or a normal return ends it. The progress line
+// is enabled for the body and erased when it ends. Every unit is flushed and
+// closed. At a stop (and at a normal end that is a stop), if a
 // floating-point exception flag is raised, a note naming the flags goes to
 // standard error. Returns the exit status.
 int run_program(const std::function<void()> &body, NormalEnd normal_end = NormalEnd::stop);

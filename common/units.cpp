@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -14,6 +15,7 @@
 
 #include "check.h"
 #include "diagnostic.h"
+#include "progress.h"
 #include "stop.h"
 
 namespace ssi {
@@ -65,7 +67,8 @@ namespace {
 
 class FileLineSource final : public detail::LineSource {
 public:
-  explicit FileLineSource(int fd) : fd_(fd) {}
+  FileLineSource(int fd, const std::string &name, std::uint64_t size)
+      : fd_(fd), name_(name), size_(size) {}
   bool next_line(std::string_view &line) override {
     for (;;) {
       const char *found =
@@ -123,6 +126,8 @@ private:
       }
       end_ += static_cast<std::size_t>(got);
       last_read_filled_ = end_ == buffer_.size();
+      bytes_read_ += static_cast<std::uint64_t>(got);
+      detail::note_input(name_, bytes_read_, size_);
       return;
     }
   }
@@ -130,6 +135,9 @@ private:
   static constexpr std::size_t first_block = std::size_t{1} << 16;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int fd_;
+  const std::string &name_; // the unit's, for the progress line
+  std::uint64_t size_;      // zero when not a regular file
+  std::uint64_t bytes_read_ = 0;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
@@ -147,6 +155,7 @@ struct Unit {
   bool writing = false;
   bool truncate_pending = false;
   bool write_failed = false; // reported once; later output is dropped
+  std::uint64_t bytes_written = 0;
   std::unique_ptr<detail::OutBuffer> out;
   std::unique_ptr<FileLineSource> in;
 };
@@ -160,6 +169,11 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
   if (unit.write_failed) {
     return;
   }
+  // The process's own streams may share the terminal with the progress line.
+  if (!unit.own_fd) {
+    detail::clear_progress_line();
+  }
+  const std::size_t block_size = size;
   if (unit.truncate_pending) {
     unit.truncate_pending = false;
     if (::ftruncate(unit.fd, 0) != 0) {
@@ -180,6 +194,10 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
     }
     data += done;
     size -= static_cast<std::size_t>(done);
+  }
+  if (unit.own_fd) {
+    unit.bytes_written += block_size;
+    detail::note_output(unit.name, unit.bytes_written);
   }
 }
 
@@ -348,7 +366,10 @@ void connect_for_reading(Unit &unit) {
     unit.own_fd = unit.fd >= 0;
   }
   unit.reading = true;
-  unit.in = std::make_unique<FileLineSource>(unit.fd);
+  struct stat status {};
+  const bool regular = unit.fd >= 0 && ::fstat(unit.fd, &status) == 0 && S_ISREG(status.st_mode);
+  const auto size = regular ? static_cast<std::uint64_t>(status.st_size) : std::uint64_t{0};
+  unit.in = std::make_unique<FileLineSource>(unit.fd, unit.name, size);
 }
 
 } // namespace

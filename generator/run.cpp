@@ -12,6 +12,7 @@
 #include "input/keyword_files.h"
 #include "model/numbered_names.h"
 #include "model/truncation.h"
+#include "progress.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -85,6 +86,7 @@ void make_tables_addressable(Model &model) {
 // The command file; returns the count of modal unknowns of the induced
 // forces, which the hand-over file carries.
 Int write_commands(const Model &model) {
+  show_stage("ecriture du fichier de commandes");
   open_unit(command_unit, model.command_file.view(), OpenFor::writing);
   const Int modal_dof_count = write_command_file(command_unit, model);
   close_unit(command_unit);
@@ -93,10 +95,12 @@ Int write_commands(const Model &model) {
 
 // The interface mesh and the mode fields on it.
 void write_mesh_files(const Model &model) {
+  show_stage("ecriture du maillage d'interface");
   open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
   write_interface_mesh(mesh_unit, model);
   close_unit(mesh_unit);
 
+  show_stage("ecriture des champs de modes");
   open_unit(field_unit, model.field_file.view(), OpenFor::writing);
   write_list(unit_stdout, model.structure_subdomain,
              model.subdomains[model.structure_subdomain].groups.listed());
@@ -106,6 +110,7 @@ void write_mesh_files(const Model &model) {
 
 // The reduced model of the structure.
 void write_reduced_model_file(const Model &model) {
+  show_stage("ecriture du modele reduit");
   open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
   write_reduced_model(reduced_model_unit, model);
   close_unit(reduced_model_unit);
@@ -119,6 +124,7 @@ void write_generalised_load_files(const Model &model) {
     if (load.structure_items.count <= 0) {
       continue;
     }
+    show_stage("ecriture des chargements generalises", k, model.load_count);
     put_template_number(load_file, k);
     open_unit(load_file_unit, load_file.view(), OpenFor::writing);
     write_generalised_loads(load_file_unit, model, load);
@@ -132,6 +138,7 @@ void write_spectrum_files(const Model &model) {
   Int file_counter = 0;
   for (Int k = 1; k <= model.load_count; ++k) {
     const Load &load = model.loads[k];
+    show_stage("ecriture des spectres", k, model.load_count);
     // A load that does not fit is refused before any of its files is
     // written.
     check_signal_limits(load, file_counter,
@@ -154,6 +161,7 @@ void hand_over(const Model &model, Int modal_dof_count) {
   // A zero or negative step gives no induced-force frequencies.
   const Int force_frequency_count =
       model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
+  show_stage("ecriture du fichier de passage");
   open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
   write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
   close_unit(handover_unit);
@@ -217,6 +225,7 @@ void read_input(Model &model) {
   if (::stat(exchange.c_str(), &info) != 0) {
     cnstop("fichier entree murve introuvable : " + exchange);
   }
+  show_stage("lecture du fichier d'echange");
   open_unit(input_unit, exchange, OpenFor::reading);
   read_keyword_files(model);
 }
@@ -235,6 +244,7 @@ void adjust_after_reading(Model &model) {
 void write_frequency_file(const Model &model) {
   static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"};
   static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"};
+  show_stage("ecriture du fichier des frequences");
   open_unit(freq_unit, model.freq_file.view(), OpenFor::writing);
   if (model.freq_list_count == 0) {
     write(freq_unit, range, model.freq_min, model.freq_max, model.freq_step);

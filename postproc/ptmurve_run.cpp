@@ -10,6 +10,7 @@
 #include "free_format.h"
 #include "handover.h"
 #include "load_results.h"
+#include "progress.h"
 #include "record_io.h"
 #include "table_operations.h"
 #include "units.h"
@@ -41,6 +42,7 @@ void run_ptmurve_with_answers(const Answers &answers) {
   const std::size_t output_base_length = up_to_blank(output_base.view()).size();
   const std::string_view short_generic = up_to_blank(generic_name.view());
 
+  show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
   const handover::Header header = handover::read_header(handover_unit, generic_name.view());
 
@@ -50,6 +52,7 @@ void run_ptmurve_with_answers(const Answers &answers) {
   // Sections are numbered across the loads of the run.
   std::int64_t section = 0;
   for (std::int64_t load_number = 1; load_number <= header.load_count; ++load_number) {
+    show_stage("chargement", load_number, header.load_count);
     const handover::LoadGroup load = handover::read_load_group(handover_unit);
     LoadResults results(header, load, tables);
     names.reset(short_generic);

@@ -7,6 +7,7 @@
 
 #include "free_format.h"
 #include "input/keyword_handlers.h"
+#include "progress.h"
 #include "record_io.h"
 #include "stop.h"
 #include "units.h"
@@ -43,6 +44,7 @@ void end_of_file(KeywordReader &reader) {
     return;
   }
   reader.options_phase = true;
+  show_stage("lecture du fichier options de VELK");
   open_unit(input_unit, reader.model.options_file.view(), OpenFor::reading);
 }
 
