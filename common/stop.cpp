@@ -51,6 +51,8 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
     }
     status = exit_refused;
   }
+  // Files a stopped run was still writing never reach their names.
+  discard_pending_files();
   try {
     flush_units();
   } catch (const Stop &stop) {
