@@ -85,7 +85,7 @@ void make_tables_addressable(Model &model) {
 // The command file; returns the count of modal unknowns of the induced
 // forces, which the hand-over file carries.
 Int write_commands(const Model &model) {
-  open_unit(command_unit, model.command_file.view(), OpenFor::writing);
+  open_unit(command_unit, model.command_file.view(), OpenFor::staged_writing);
   const Int modal_dof_count = write_command_file(command_unit, model);
   close_unit(command_unit);
   return modal_dof_count;
@@ -93,11 +93,11 @@ Int write_commands(const Model &model) {
 
 // The interface mesh and the mode fields on it.
 void write_mesh_files(const Model &model) {
-  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
+  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::staged_writing);
   write_interface_mesh(mesh_unit, model);
   close_unit(mesh_unit);
 
-  open_unit(field_unit, model.field_file.view(), OpenFor::writing);
+  open_unit(field_unit, model.field_file.view(), OpenFor::staged_writing);
   write_list(unit_stdout, model.structure_subdomain,
              model.subdomains[model.structure_subdomain].groups.listed());
   write_mode_fields(field_unit, model);
@@ -106,7 +106,7 @@ void write_mesh_files(const Model &model) {
 
 // The reduced model of the structure.
 void write_reduced_model_file(const Model &model) {
-  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
+  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::staged_writing);
   write_reduced_model(reduced_model_unit, model);
   close_unit(reduced_model_unit);
 }
@@ -120,7 +120,7 @@ void write_generalised_load_files(const Model &model) {
       continue;
     }
     put_template_number(load_file, k);
-    open_unit(load_file_unit, load_file.view(), OpenFor::writing);
+    open_unit(load_file_unit, load_file.view(), OpenFor::staged_writing);
     write_generalised_loads(load_file_unit, model, load);
     close_unit(load_file_unit);
   }
@@ -154,7 +154,7 @@ void hand_over(const Model &model, Int modal_dof_count) {
   // A zero or negative step gives no induced-force frequencies.
   const Int force_frequency_count =
       model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
-  open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
+  open_unit(handover_unit, model.handover_file.view(), OpenFor::staged_writing);
   write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
   close_unit(handover_unit);
 }
@@ -220,7 +220,7 @@ void adjust_after_reading(Model &model) {
 void write_frequency_file(const Model &model) {
   static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"};
   static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"};
-  open_unit(freq_unit, model.freq_file.view(), OpenFor::writing);
+  open_unit(freq_unit, model.freq_file.view(), OpenFor::staged_writing);
   if (model.freq_list_count == 0) {
     write(freq_unit, range, model.freq_min, model.freq_max, model.freq_step);
   } else {
@@ -256,6 +256,9 @@ void run_gtmurve() {
   adjust_after_reading(*model);
   write_frequency_file(*model);
   write_solver_files(*model);
+  // The files of the run reach their names together, once all are written:
+  // the command file refers to every other one.
+  commit_pending_files();
 }
 
 } // namespace ssi::generator

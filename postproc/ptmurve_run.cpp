@@ -100,6 +100,8 @@ void run_ptmurve() {
     if (results.forces_wanted) {
       results.write_force_file(output_name);
     }
+    // A load's files reach their names when the load is done.
+    commit_pending_files();
   }
 }
 
