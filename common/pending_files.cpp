@@ -59,6 +59,11 @@ std::optional<int> create_temporary(PendingFile &file) {
   if (exists ? !S_ISREG(status.st_mode) : errno != ENOENT) {
     return std::nullopt;
   }
+  // A file that may not be written is not replaced either: opening it
+  // directly refuses it.
+  if (exists && ::access(target->c_str(), W_OK) != 0) {
+    return std::nullopt;
+  }
   const std::size_t slash = target->rfind('/');
   const std::string base = slash == std::string::npos ? *target : target->substr(slash + 1);
   const std::string prefix = folder_of(*target) + "." + base + ".";

@@ -20,8 +20,8 @@ struct PendingFile {
 // Creates the temporary of `file` (created exclusively, never through a
 // link) and returns its descriptor. Nothing is created, and the file is to
 // be written directly, where renaming cannot work: the name is a device, a
-// pipe or a folder, its folder cannot take a new file, or its links do not
-// end.
+// pipe or a folder, the file may not be written, its folder cannot take a
+// new file, or its links do not end.
 std::optional<int> create_temporary(PendingFile &file);
 
 // Puts the file in place. A file never written replaces nothing: its

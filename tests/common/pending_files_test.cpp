@@ -106,6 +106,22 @@ TEST_F(PendingFilesTest, DevicesAndFoldersAreOpenedDirectly) {
   EXPECT_EQ(files_in("."), std::set<std::string>{"taken"});
 }
 
+TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind the superuser";
+  }
+  write_file("locked.txt", "locked\n");
+  fs::permissions("locked.txt", fs::perms::owner_read);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(open_unit(81, "locked.txt", OpenFor::staged_writing), Stop);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'locked.txt'"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(files_in("."), std::set<std::string>{"locked.txt"});
+  EXPECT_EQ(file_text("locked.txt"), "locked\n");
+}
+
 TEST_F(PendingFilesTest, ALinkIsKeptAndTheFileItLeadsToReplaced) {
   fs::create_directory("elsewhere");
   write_file("elsewhere/data.txt", "old\n");
