@@ -53,6 +53,8 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
     }
     status = exit_refused;
   }
+  // Files a stopped run was still writing never reach their names.
+  discard_pending_files();
   end_progress();
   try {
     flush_units();

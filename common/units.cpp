@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <list>
 #include <map>
 #include <optional>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "check.h"
 #include "diagnostic.h"
 #include "progress.h"
+#include "pending_files.h"
 #include "stop.h"
 
 namespace ssi {
@@ -154,8 +156,9 @@ struct Unit {
   bool reading = false;
   bool writing = false;
   bool truncate_pending = false;
-  bool write_failed = false; // reported once; later output is dropped
+  bool write_failed = false;              // reported once; later output is dropped
   std::uint64_t bytes_written = 0;
+  detail::PendingFile *pending = nullptr; // the temporary written, for staged writing
   std::unique_ptr<detail::OutBuffer> out;
   std::unique_ptr<FileLineSource> in;
 };
@@ -168,6 +171,9 @@ struct Unit {
 void write_all(Unit &unit, const char *data, std::size_t size) {
   if (unit.write_failed) {
     return;
+  }
+  if (unit.pending != nullptr) {
+    unit.pending->written = true;
   }
   // The process's own streams may share the terminal with the progress line.
   if (!unit.own_fd) {
@@ -299,6 +305,40 @@ public:
     }
   }
 
+  // A new pending file for the unit, written under a temporary name; none
+  // where the file is to be written directly.
+  detail::PendingFile *stage(Unit &unit) {
+    detail::PendingFile &file = pending_.emplace_back();
+    file.unit = unit.number;
+    file.name = unit.name;
+    const std::optional<int> fd = detail::create_temporary(file);
+    if (!fd) {
+      pending_.pop_back();
+      return nullptr;
+    }
+    unit.fd = *fd;
+    return &file;
+  }
+
+  void commit_pending() {
+    close_pending_units(true);
+    while (!pending_.empty()) {
+      const detail::PendingFile &file = pending_.front();
+      if (!detail::put_in_place(file)) {
+        runtime_diagnostic("erreur d'ecriture", file.unit, file.name);
+      }
+      pending_.pop_front();
+    }
+  }
+
+  void discard_pending() {
+    close_pending_units(false);
+    for (const detail::PendingFile &file : pending_) {
+      detail::remove_temporary(file);
+    }
+    pending_.clear();
+  }
+
   void connect_streams() {
     connect_stream(unit_stderr, 2, "standard error");
     connect_stream(unit_stdin, 0, "standard input");
@@ -321,10 +361,28 @@ private:
     }
   }
 
+  // Closes the units still writing a pending file; what they hold is
+  // written out only when the file is to be kept.
+  void close_pending_units(bool write_out) {
+    std::vector<int> numbers;
+    for (auto &[number, unit] : units_) {
+      if (unit.pending != nullptr) {
+        numbers.push_back(number);
+      }
+    }
+    for (int number : numbers) {
+      if (!write_out) {
+        units_.at(number).out.reset();
+      }
+      close(number);
+    }
+  }
+
   // Units 0 to 99, the ones the programs use, are found without a search.
   static constexpr int fast_size = 100;
   std::array<Unit *, fast_size> fast_{};
   std::map<int, Unit> units_;
+  std::list<detail::PendingFile> pending_; // in the order of opening
 };
 
 UnitTable &table() {
@@ -340,7 +398,11 @@ std::string trimmed_name(std::string_view name) {
   return std::string(name.substr(0, n));
 }
 
-void connect_for_writing(Unit &unit) {
+void connect_for_writing(Unit &unit, bool staged = false) {
+  if (unit.fd < 0 && staged) {
+    unit.pending = table().stage(unit);
+    unit.own_fd = unit.pending != nullptr;
+  }
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (unit.fd < 0) {
@@ -379,8 +441,8 @@ void open_unit(int number, std::string_view file_name, OpenFor purpose) {
   units.close(number);
   Unit &unit = units.get(number);
   unit.name = trimmed_name(file_name);
-  if (purpose == OpenFor::writing) {
-    connect_for_writing(unit);
+  if (purpose != OpenFor::reading) {
+    connect_for_writing(unit, purpose == OpenFor::staged_writing);
   } else {
     connect_for_reading(unit);
   }
@@ -394,10 +456,15 @@ void close_unit(int number) {
   }
 }
 
+void commit_pending_files() { table().commit_pending(); }
+
+void discard_pending_files() { table().discard_pending(); }
+
 void flush_units() { table().flush_all(); }
 
 void reset_units() {
   UnitTable &units = table();
+  units.discard_pending();
   units.close_all();
   units.connect_streams();
 }

@@ -13,6 +13,11 @@ namespace ssi {
 enum class OpenFor {
   reading, // a missing file reads as an empty one and is not created
   writing, // a missing file is created empty; the first write replaces the contents
+  // As writing, seen from outside once commit_pending_files() has run: until
+  // then the records go to a temporary beside the file, and a run that stops
+  // leaves the file as it was. A device, a pipe or a folder is opened as for
+  // writing.
+  staged_writing,
 };
 
 constexpr int unit_stderr = 0;
@@ -24,9 +29,21 @@ constexpr int unit_stdout = 6;
 // be created ends the run with the run-time diagnostic.
 void open_unit(int unit, std::string_view file_name, OpenFor purpose);
 void close_unit(int unit);
+// Puts every file opened for staged writing since the last commit in place,
+// one after the other in the order of their opening, closing the units still
+// connected to them. A file never written leaves an existing file as it was
+// and is created empty where none was. A file that cannot be put in place
+// ends the run with the run-time diagnostic; the files put in place before
+// it stay, and the others are left to discard_pending_files().
+void commit_pending_files();
+// Removes the temporaries of every file opened for staged writing and not
+// yet committed, closing their units unwritten: their targets stay as they
+// were. Every stop does it.
+void discard_pending_files();
 // Writes out everything buffered on every unit.
 void flush_units();
-// Closes every unit and reconnects 0, 5 and 6 to the process's streams.
+// Discards the pending files, closes every unit and reconnects 0, 5 and 6
+// to the process's streams.
 void reset_units();
 // The file behind a unit, as the diagnostic names it.
 std::string unit_file_name(int unit);

@@ -87,7 +87,7 @@ void make_tables_addressable(Model &model) {
 // forces, which the hand-over file carries.
 Int write_commands(const Model &model) {
   show_stage("ecriture du fichier de commandes");
-  open_unit(command_unit, model.command_file.view(), OpenFor::writing);
+  open_unit(command_unit, model.command_file.view(), OpenFor::staged_writing);
   const Int modal_dof_count = write_command_file(command_unit, model);
   close_unit(command_unit);
   return modal_dof_count;
@@ -96,12 +96,12 @@ Int write_commands(const Model &model) {
 // The interface mesh and the mode fields on it.
 void write_mesh_files(const Model &model) {
   show_stage("ecriture du maillage d'interface");
-  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::writing);
+  open_unit(mesh_unit, model.mesh_file.view(), OpenFor::staged_writing);
   write_interface_mesh(mesh_unit, model);
   close_unit(mesh_unit);
 
   show_stage("ecriture des champs de modes");
-  open_unit(field_unit, model.field_file.view(), OpenFor::writing);
+  open_unit(field_unit, model.field_file.view(), OpenFor::staged_writing);
   write_list(unit_stdout, model.structure_subdomain,
              model.subdomains[model.structure_subdomain].groups.listed());
   write_mode_fields(field_unit, model);
@@ -111,7 +111,7 @@ void write_mesh_files(const Model &model) {
 // The reduced model of the structure.
 void write_reduced_model_file(const Model &model) {
   show_stage("ecriture du modele reduit");
-  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::writing);
+  open_unit(reduced_model_unit, model.reduced_model_file.view(), OpenFor::staged_writing);
   write_reduced_model(reduced_model_unit, model);
   close_unit(reduced_model_unit);
 }
@@ -126,7 +126,7 @@ void write_generalised_load_files(const Model &model) {
     }
     show_stage("ecriture des chargements generalises", k, model.load_count);
     put_template_number(load_file, k);
-    open_unit(load_file_unit, load_file.view(), OpenFor::writing);
+    open_unit(load_file_unit, load_file.view(), OpenFor::staged_writing);
     write_generalised_loads(load_file_unit, model, load);
     close_unit(load_file_unit);
   }
@@ -162,7 +162,7 @@ void hand_over(const Model &model, Int modal_dof_count) {
   const Int force_frequency_count =
       model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
   show_stage("ecriture du fichier de passage");
-  open_unit(handover_unit, model.handover_file.view(), OpenFor::writing);
+  open_unit(handover_unit, model.handover_file.view(), OpenFor::staged_writing);
   write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
   close_unit(handover_unit);
 }
@@ -245,7 +245,7 @@ void write_frequency_file(const Model &model) {
   static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"};
   static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"};
   show_stage("ecriture du fichier des frequences");
-  open_unit(freq_unit, model.freq_file.view(), OpenFor::writing);
+  open_unit(freq_unit, model.freq_file.view(), OpenFor::staged_writing);
   if (model.freq_list_count == 0) {
     write(freq_unit, range, model.freq_min, model.freq_max, model.freq_step);
   } else {
@@ -283,6 +283,9 @@ void run_gtmurve_with_answers(const Answers &answers) {
   adjust_after_reading(*model);
   write_frequency_file(*model);
   write_solver_files(*model);
+  // The files of the run reach their names together, once all are written:
+  // the command file refers to every other one.
+  commit_pending_files();
 }
 
 } // namespace ssi::generator

@@ -342,7 +342,7 @@ void LoadResults::write_response_file(const std::string &output_name) const {
   const RowRange static_rows{1, static_modes};
   const RowRange point_rows{modal_rows + 1, response_rows};
   const std::size_t size = response_block();
-  open_unit(output_unit, output_name + (frequency ? ".h" : ".t"), OpenFor::writing);
+  open_unit(output_unit, output_name + (frequency ? ".h" : ".t"), OpenFor::staged_writing);
   if (frequency) {
     const auto response = [&](const std::vector<Complex> &table) {
       return ResponseTable<Complex>{std::span<const Complex>(table).first(size), axis_length,
@@ -378,7 +378,7 @@ void LoadResults::write_response_file(const std::string &output_name) const {
 }
 
 void LoadResults::write_force_file(const std::string &output_name) const {
-  open_unit(output_unit, output_name + ".f", OpenFor::writing);
+  open_unit(output_unit, output_name + ".f", OpenFor::staged_writing);
   write_force_blocks(output_unit, {.values = tables.force,
                                    .frequencies = tables.force_axis,
                                    .frequency_count = header.force_frequency_count,

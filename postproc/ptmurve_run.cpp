@@ -111,6 +111,8 @@ void run_ptmurve_with_answers(const Answers &answers) {
     if (results.forces_wanted) {
       results.write_force_file(output_name);
     }
+    // A load's files reach their names when the load is done.
+    commit_pending_files();
   }
 }
 

@@ -90,7 +90,7 @@ Name soil_copy_name(const Model &model) {
 // layer: the solver reads a copy of the soil file made for it.
 void write_soil_copy(const Name &copy, const Model &model) {
   open_unit(soil_unit, model.soil_file.view(), OpenFor::reading);
-  open_unit(soil_copy_unit, copy.view(), OpenFor::writing);
+  open_unit(soil_copy_unit, copy.view(), OpenFor::staged_writing);
   copy_soil_with_plane_force(soil_unit, soil_copy_unit);
   close_unit(soil_unit);
   close_unit(soil_copy_unit);

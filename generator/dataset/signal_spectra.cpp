@@ -153,7 +153,7 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
       lines[3 * k + 1] = values[k].real();
       lines[3 * k + 2] = values[k].imag();
     }
-    open_unit(unit, name.view(), OpenFor::writing);
+    open_unit(unit, name.view(), OpenFor::staged_writing);
     write(unit, spectrum, freq_count, type_word(item.type), std::span<const double>(lines));
     close_unit(unit);
   }

@@ -6,8 +6,9 @@
 // Channels: a refusal met while a keyword is read ends standard output with
 // its message; a fatal stop frames its message alone on standard error; a
 // failed read, write or open is the run-time diagnostic on standard error
-// (exit status 2). Whatever the channel, every file the run leaves ends with
-// a whole line, and no "STOP" reaches standard output.
+// (exit status 2). Whatever the channel, a run that stops leaves the folder
+// as it found it (a previous run's dataset intact, no temporary left), but
+// for the transform's report fort.7, and no "STOP" reaches standard output.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
+using ssi::testing::folder_contents;
 using testing::file_text;
 using testing::framed;
 using testing::plain_dialogue;
@@ -47,6 +49,7 @@ struct Refusal {
   std::string dialogue = plain_dialogue();
   std::vector<std::string> folders = {"d"}; // made before the run
   std::string full_device{};                // a file made a link to /dev/full
+  bool previous_run = false;                // a previous run's dataset in the folder first
   int status = -1;                          // every row gives it
   std::string out{};                        // standard output as a whole
   std::string out_tail{};                   // the end of standard output
@@ -114,6 +117,17 @@ const std::string too_big = "9223372036854775807";
 const std::string storage_of_30(30, 'd');
 const std::string generic_of_30(30, 'g');
 const std::string generic_of_31(31, 'g'); // 70: no room for the blank
+
+// The files of an earlier run with the plain dialogue, each saying so;
+// those whose names the row has taken for something else are left out.
+void put_previous_dataset() {
+  for (const char *name : {"g.freq", "g.hovr", "sol.txt_inc", "d/g.in", "d/g.mvol", "d/g.chp",
+                           "d/g.ext", "d/g.01.cext", "d/g.01.sign"}) {
+    if (!fs::exists(fs::symlink_status(name))) {
+      write_file(name, std::string("previous run: ") + name + "\n");
+    }
+  }
+}
 
 const Refusal refusals[] = {
     // The dialogue.
@@ -407,8 +421,10 @@ const Refusal refusals[] = {
      .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
     {.what = "type word",
      .exchange = load + "TYPE CHAR 1 PRES\n",
+     .previous_run = true,
      .status = 1,
-     .out_tail = " erreur TYPE\n"},
+     .out_tail = " erreur TYPE\n",
+     .unwritten = {}},
     {.what = "type family",
      .exchange = load + "TYPE XXXX 1 DEPL\n",
      .status = 1,
@@ -468,8 +484,8 @@ const Refusal refusals[] = {
      .status = 1,
      .message = "nom de fichier force absent"},
 
-    // The data files: those written before the refusal stay, the refused
-    // one is not written, and the hand-over file, which comes last, is not.
+    // The data files: nothing of the run remains, neither the files written
+    // before the refusal nor the refused one.
     {.what = "frequency file name taken by a folder",
      .exchange = mesh,
      .folders = {"d", "g.freq"},
@@ -481,75 +497,65 @@ const Refusal refusals[] = {
      .folders = {},
      .status = 2,
      .diagnostic = cannot + "18, fichier 'd/g.in'",
-     .written = {"g.freq"},
-     .unwritten = {"g.hovr"}},
+     .unwritten = {"g.freq", "g.hovr"}},
     {.what = "missing storage folder, no command file",
      .exchange = mesh,
      .options = "REPM\n",
      .folders = {},
      .status = 2,
      .diagnostic = cannot + "11, fichier 'd/g.mvol'",
-     .written = {"g.freq"},
-     .unwritten = {"g.hovr"}},
+     .unwritten = {"g.freq", "g.hovr"}},
     {.what = "mesh file that cannot be written",
      .exchange = mesh,
      .full_device = "d/g.mvol",
+     .previous_run = true,
      .status = 2,
      .diagnostic = "erreur d'ecriture, unite 11, fichier 'd/g.mvol'",
-     .written = {"d/g.in"},
-     .unwritten = {"d/g.chp", "g.hovr"}},
+     .unwritten = {}},
     {.what = "mode-field file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.chp"},
      .status = 2,
      .diagnostic = cannot + "12, fichier 'd/g.chp'",
-     .written = {"g.freq", "d/g.in", "d/g.mvol"},
-     .unwritten = {"d/g.ext", "g.hovr"}},
+     .unwritten = {"g.freq", "d/g.in", "d/g.mvol", "d/g.ext", "g.hovr"}},
     {.what = "reduced-model file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.ext"},
+     .previous_run = true,
      .status = 2,
      .diagnostic = cannot + "13, fichier 'd/g.ext'",
-     .written = {"d/g.chp"},
-     .unwritten = {"d/g.01.cext", "g.hovr"}},
+     .unwritten = {}},
     {.what = "generalised-load file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.01.cext"},
      .status = 2,
      .diagnostic = cannot + "17, fichier 'd/g.01.cext'",
-     .written = {"d/g.ext"},
-     .unwritten = {"d/g.01.sign", "g.hovr"}},
+     .unwritten = {"d/g.ext", "d/g.01.sign", "g.hovr"}},
     {.what = "signal file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.01.sign"},
      .status = 2,
      .diagnostic = cannot + "15, fichier 'd/g.01.sign'",
-     .written = {"d/g.01.cext"},
-     .unwritten = {"g.hovr"}},
+     .unwritten = {"d/g.01.cext", "g.hovr"}},
     {.what = "hand-over file name taken by a folder",
      .exchange = full_model,
      .folders = {"d", "g.hovr/x"},
      .status = 2,
      .diagnostic = cannot + "16, fichier 'g.hovr'",
-     .written = {"d/g.01.sign"},
-     .unwritten = {}},
+     .unwritten = {"g.freq", "d/g.01.sign"}},
     {.what = "more than 5000 time steps",
      .exchange = "TEMP a 0. b 5001. c 1.\n" + item_signal,
+     .previous_run = true,
      .status = 1,
      .message =
          "taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement",
-     .written = {"g.freq"},
-     .unwritten = {},
-     .texts = {{"g.hovr", ""}},
-     .storage = std::set<std::string>{"g.in"}},
+     .unwritten = {}},
     {.what = "more than 5000 frequencies",
      .exchange = "FREQ a 0. b 5000. c 1.\n" + item_signal,
      .status = 1,
      .message = "taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement",
-     .written = {"g.freq"},
-     .unwritten = {},
-     .texts = {{"g.hovr", ""}},
-     .storage = std::set<std::string>{"g.in"}},
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
     // 50 soil points and 50 structure items: 100 signal files. REPM keeps
     // the command file's own check of numbered names out of the way.
     {.what = "a hundredth signal file",
@@ -558,24 +564,22 @@ const Refusal refusals[] = {
      .options = "REPM\n",
      .status = 1,
      .message = "plus de 99 fichiers de signaux : le numero a deux chiffres deborde",
-     .written = {"g.freq"},
-     .unwritten = {},
-     .texts = {{"g.hovr", ""}},
+     .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     {.what = "force frequency count beyond five columns",
      .options = "FREQ 0. 100000. 1.\nREPM\n",
      .status = 1,
      .message = "valeur hors du champ de 5 colonnes du fichier de passage : 100001",
-     .written = {"g.freq"},
-     .unwritten = {},
-     .texts = {{"g.hovr", ""}},
+     .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     // A time load of 7 steps cannot be transformed: the set-up writes its
-    // message on the report file fort.7 and stops without a framed message.
+    // message on the report file fort.7, which is a log and is kept, and
+    // stops without a framed message.
     {.what = "a length that is no product of 2, 3, 4 and 5",
      .exchange = "TEMP a 0. b 0.7 c 0.1\n" + item_signal,
+     .previous_run = true,
      .status = 1,
-     .unwritten = {"d/g.01.sign", "g.hovr"},
+     .unwritten = {},
      .texts = {{"fort.7", " *** STOP *** (SECOND)\n"
                           "         7 N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5\n"
                           "\n\n"}}},
@@ -585,33 +589,30 @@ const Refusal refusals[] = {
      .exchange = inclined,
      .options = "FREQ 0. 20. 0.5\nFORC f.res\n",
      .soil = whole_soil_file,
+     .previous_run = true,
      .status = 1,
      .message = "plage de frequence non valide pour force et ondes inclinees",
-     .unwritten = {"g.hovr"},
-     .beginnings = {{"d/g.in", "*\n* Nom generique des fichiers VELK\n"}}},
+     .unwritten = {}},
     {.what = "soil file that is a folder",
      .exchange = inclined,
      .folders = {"d", "sol.txt"},
      .status = 1,
      .message = "erreur lecture fichier SOLG5",
-     .unwritten = {},
-     .texts = {{"d/g.in", ""}, {"sol.txt_inc", ""}}},
+     .unwritten = {"g.freq", "d/g.in", "sol.txt_inc"}},
     {.what = "malformed layer count of the soil file",
      .exchange = inclined,
      .soil = "MATE 1\nCOUC x\nSOUR\nALGO\n",
+     .previous_run = true,
      .status = 1,
      .message = "erreur lecture fichier SOLG5",
-     .unwritten = {"g.hovr"},
-     .texts = {{"d/g.in", ""}},
-     .beginnings = {{"sol.txt_inc", "MATE 1 "}}},
+     .unwritten = {}},
     {.what = "copy of the soil file name taken by a folder",
      .exchange = inclined,
      .soil = whole_soil_file,
      .folders = {"d", "sol.txt_inc"},
      .status = 2,
      .diagnostic = cannot + "39, fichier 'sol.txt_inc'",
-     .written = {"g.freq"},
-     .unwritten = {"g.hovr"}},
+     .unwritten = {"g.freq", "d/g.in", "g.hovr"}},
 };
 
 // The diagnostic is the one line of standard error: the source position,
@@ -639,6 +640,10 @@ TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     if (!c.full_device.empty()) {
       fs::create_symlink("/dev/full", c.full_device);
     }
+    if (c.previous_run) {
+      put_previous_dataset();
+    }
+    const auto before = folder_contents(folder.path());
     const auto result = run_program(c.dialogue);
 
     EXPECT_EQ(result.status, c.status);
@@ -675,6 +680,13 @@ TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     }
     if (c.storage) {
       EXPECT_EQ(files_in("d"), *c.storage);
+    }
+    if (c.status != 0) {
+      auto after = folder_contents(folder.path());
+      for (const char *name : {"dialogue.txt", "stdout.txt", "stderr.txt", "fort.7"}) {
+        after.erase(name);
+      }
+      EXPECT_EQ(after, before);
     }
     EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
   }

@@ -48,8 +48,9 @@ struct Axes {
   double df = 0.0;
 };
 
-// Writes the spectra of items first to first + count - 1; the axes and the
-// counter take the values the writer returns.
+// Writes the spectra of items first to first + count - 1 and puts the files
+// in place, as the end of a run does (a stop discards them); the axes and
+// the counter take the values the writer returns.
 void call(Axes &axes, Int first, Int count, const Family &family, Int &counter) {
   Load load;
   load.is_time = axes.is_time;
@@ -57,8 +58,15 @@ void call(Axes &axes, Int first, Int count, const Family &family, Int &counter) 
   load.is_freq = axes.is_freq;
   load.frequency.count = axes.nf;
   load.frequency.step = axes.df;
-  const SpectraWritten written = write_signal_spectra(signal_unit, load, ItemRange{first, count},
-                                                      family.items, template_name, counter);
+  SpectraWritten written;
+  try {
+    written = write_signal_spectra(signal_unit, load, ItemRange{first, count}, family.items,
+                                   template_name, counter);
+  } catch (const Stop &) {
+    discard_pending_files();
+    throw;
+  }
+  commit_pending_files();
   axes.nf = written.frequency_count;
   axes.df = written.frequency_step;
   counter = written.file_counter;

@@ -10,8 +10,9 @@
 // prompts, with exit status 1 and nothing on standard error; a failed read,
 // write or open is the run-time diagnostic, the one line of standard error,
 // with exit status 2. Files of the loads before a fault are as a sound run
-// writes them, nothing of the load in progress is written, and no file
-// ends inside a line.
+// writes them, nothing of the load in progress is written (an earlier
+// run's file of that name stays as it was, and no temporary is left), and
+// no file ends inside a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ namespace fs = std::filesystem;
 using ssi::testing::file_text;
 using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
+using ssi::testing::folder_contents;
 using ssi::testing::RunOutcome;
 using ssi::testing::ScratchFolder;
 using ssi::testing::without_flag_note;
@@ -47,6 +49,7 @@ struct Refusal {
   std::string handover{};               // the hand-over file, named after the generic name answered
   std::function<void()> setup{};        // what the row changes in the folder before the run
   bool whole_process = false;           // run the built program rather than in-process
+  bool previous_run = false;            // an earlier run's output files in the folder first
   int status = -1;                      // every row gives it
   std::string out = prompts;            // standard output as a whole
   std::string diagnostic{};             // the run-time diagnostic: what failed, unit and file
@@ -139,6 +142,16 @@ const std::string name_refused = prompts + "  erreur sur le nom generique\n";
 const std::string negative_size = prompts + "  dimension negative dans le fichier de passage\n";
 const std::string cannot = "impossible de creer le fichier, unite 10, fichier ";
 const std::string in_handover = ", unite 14, fichier 'G.hovr'";
+
+// The output files of an earlier run, each saying so; those whose names
+// the row has taken for something else are left out.
+void put_previous_outputs() {
+  for (const char *name : {"OUT.01.h", "OUT.01.t", "OUT.01.f", "OUT.02.h", "OUT.02.f"}) {
+    if (!fs::exists(fs::symlink_status(name))) {
+      write_file(name, std::string("previous run: ") + name + "\n");
+    }
+  }
+}
 
 const Refusal refusals[] = {
     // The dialogue.
@@ -325,6 +338,7 @@ const Refusal refusals[] = {
     {.what = "modal frequency results cut short",
      .case_folder = "two_frequency_loads",
      .setup = [] { cut_after("G.02.mvfd.d", 9); },
+     .previous_run = true,
      .status = 2,
      .diagnostic = "fin de fichier, unite 11, fichier 'G.02.mvfd.d'",
      .written = {"OUT.01.h"}},
@@ -336,6 +350,7 @@ const Refusal refusals[] = {
     {.what = "forces of a soil source cut short",
      .case_folder = "soil_source_forces",
      .setup = [] { cut_after("G.03.frc", 3); },
+     .previous_run = true,
      .status = 2,
      .diagnostic = "fin de fichier, unite 24, fichier 'G.03.frc'",
      .written = {"OUT.01.h", "OUT.01.f"}},
@@ -357,6 +372,7 @@ const Refusal refusals[] = {
     {.what = "malformed time result",
      .case_folder = "seismic_time",
      .setup = [] { replace_line("G.01.mvfd.a", 3, "   0.100000E-01   0.31100E+0x  extra text"); },
+     .previous_run = true,
      .status = 2,
      .diagnostic = "erreur de lecture, unite 13, fichier 'G.01.mvfd.a'"},
 
@@ -372,17 +388,18 @@ const Refusal refusals[] = {
      .status = 2,
      .diagnostic = cannot + "'OUT.02.h'",
      .written = {"OUT.01.h"}},
+    // The load's response file, written before, goes with it.
     {.what = "force file name taken by a folder",
      .case_folder = "soil_source_forces",
      .setup = [] { fs::create_directory("OUT.01.f"); },
      .status = 2,
-     .diagnostic = cannot + "'OUT.01.f'",
-     .written = {"OUT.01.h"}},
+     .diagnostic = cannot + "'OUT.01.f'"},
     // A file that opens but refuses every byte: the device that is always full.
     {.what = "response file that cannot be written",
      .case_folder = "two_frequency_loads",
      .setup = [] { fs::create_symlink("/dev/full", "OUT.02.h"); },
      .whole_process = true,
+     .previous_run = true,
      .status = 2,
      .diagnostic = "erreur d'ecriture, unite 10, fichier 'OUT.02.h'",
      .written = {"OUT.01.h", "stdout.txt", "stderr.txt"}},
@@ -424,7 +441,11 @@ TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     if (c.setup) {
       c.setup();
     }
+    if (c.previous_run) {
+      put_previous_outputs();
+    }
     const std::set<std::string> before = files_in(folder.path());
+    auto kept = folder_contents(folder.path());
     const RunOutcome outcome = c.whole_process
                                    ? ssi::testing::run_executable(PTMURVE_PATH, "answers.txt")
                                    : ssi::testing::run_with_answers(run_ptmurve);
@@ -440,6 +461,13 @@ TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     std::set<std::string> after = before;
     after.insert(c.written.begin(), c.written.end());
     EXPECT_EQ(files_in(folder.path()), after);
+    // Everything but the files of the completed loads is as it was.
+    auto left = folder_contents(folder.path());
+    for (const std::string &name : c.written) {
+      kept.erase(name);
+      left.erase(name);
+    }
+    EXPECT_EQ(left, kept);
     for (const std::string &name : c.written) {
       const fs::path expected = source / "expected" / name;
       if (c.case_folder != nullptr && fs::exists(expected)) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -64,6 +65,23 @@ inline std::vector<std::string> files_cut_in_a_line(const std::filesystem::path 
     }
   }
   return cut;
+}
+
+// Everything under a folder, at any depth, without following links: each
+// file with its bytes, each folder and link marked as such.
+inline std::map<std::string, std::string> folder_contents(const std::filesystem::path &folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink()) {
+      contents[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      contents[name] = "folder";
+    } else {
+      contents[name] = file_text(entry.path());
+    }
+  }
+  return contents;
 }
 
 // Standard error without the note on raised floating-point flags, which any

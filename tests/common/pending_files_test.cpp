@@ -1,0 +1,196 @@
+// Staged writing: files reach their names only at commit, a discard leaves
+// the folder as it was, and names that cannot be renamed onto are written
+// directly.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "pending_files.h"
+#include "stop.h"
+#include "support/scratch_folder.h"
+#include "test_support.h"
+
+namespace ssi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::file_text;
+using testing::files_in;
+using testing::write_file;
+
+class PendingFilesTest : public testing::ScratchFolderTest {};
+
+void write_line(int unit, const char *text) {
+  static const Layout line{"(a)"};
+  write(unit, line, std::string_view(text));
+}
+
+TEST_F(PendingFilesTest, CommitReplacesAndCreatesTogether) {
+  write_file("old.txt", "old\n");
+  fs::permissions("old.txt",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  write_file("kept.txt", "kept\n");
+  open_unit(81, "old.txt", OpenFor::staged_writing);
+  write_line(81, "new");
+  close_unit(81);
+  open_unit(81, "new.txt", OpenFor::staged_writing);
+  write_line(81, "first");
+  // Opened, never written: an existing file stays, a missing one is created empty.
+  open_unit(82, "kept.txt", OpenFor::staged_writing);
+  open_unit(83, "empty.txt", OpenFor::staged_writing);
+  flush_units();
+  // Before the commit, nothing under a real name has changed.
+  EXPECT_EQ(file_text("old.txt"), "old\n");
+  EXPECT_FALSE(fs::exists("new.txt"));
+  EXPECT_FALSE(fs::exists("empty.txt"));
+
+  commit_pending_files();
+  EXPECT_EQ(file_text("old.txt"), "new\n");
+  EXPECT_EQ(file_text("new.txt"), "first\n");
+  EXPECT_EQ(file_text("kept.txt"), "kept\n");
+  EXPECT_TRUE(fs::is_regular_file("empty.txt"));
+  EXPECT_EQ(file_text("empty.txt"), "");
+  EXPECT_EQ(fs::status("old.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(files_in("."), (std::set<std::string>{"old.txt", "new.txt", "kept.txt", "empty.txt"}));
+}
+
+TEST_F(PendingFilesTest, DiscardLeavesTheFolderAsItWas) {
+  write_file("old.txt", "old\n");
+  open_unit(81, "old.txt", OpenFor::staged_writing);
+  write_line(81, "new");
+  close_unit(81);
+  // One still open, with records not yet written out.
+  open_unit(82, "new.txt", OpenFor::staged_writing);
+  write_line(82, "half");
+  discard_pending_files();
+  EXPECT_EQ(files_in("."), std::set<std::string>{"old.txt"});
+  EXPECT_EQ(file_text("old.txt"), "old\n");
+  // Nothing is left to commit.
+  commit_pending_files();
+  EXPECT_EQ(files_in("."), std::set<std::string>{"old.txt"});
+}
+
+TEST_F(PendingFilesTest, AStoppedRunDiscards) {
+  write_file("old.txt", "old\n");
+  const int status = run_program([] {
+    open_unit(81, "old.txt", OpenFor::staged_writing);
+    write_line(81, "new");
+    stop_run(exit_refused);
+  });
+  EXPECT_EQ(status, exit_refused);
+  EXPECT_EQ(files_in("."), std::set<std::string>{"old.txt"});
+  EXPECT_EQ(file_text("old.txt"), "old\n");
+}
+
+TEST_F(PendingFilesTest, DevicesAndFoldersAreOpenedDirectly) {
+  open_unit(81, "/dev/null", OpenFor::staged_writing);
+  write_line(81, "to nowhere");
+  close_unit(81);
+  EXPECT_NO_THROW(commit_pending_files());
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  // A folder cannot be opened, as today: the diagnostic names it.
+  fs::create_directory("taken");
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(open_unit(81, "taken", OpenFor::staged_writing), Stop);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'taken'"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(files_in("."), std::set<std::string>{"taken"});
+}
+
+TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind the superuser";
+  }
+  write_file("locked.txt", "locked\n");
+  fs::permissions("locked.txt", fs::perms::owner_read);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(open_unit(81, "locked.txt", OpenFor::staged_writing), Stop);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'locked.txt'"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(files_in("."), std::set<std::string>{"locked.txt"});
+  EXPECT_EQ(file_text("locked.txt"), "locked\n");
+}
+
+TEST_F(PendingFilesTest, ALinkIsKeptAndTheFileItLeadsToReplaced) {
+  fs::create_directory("elsewhere");
+  write_file("elsewhere/data.txt", "old\n");
+  fs::create_symlink("elsewhere/data.txt", "link.txt");
+  // A link that leads nowhere yet: the file it names is created.
+  fs::create_symlink("elsewhere/later.txt", "dangling.txt");
+  open_unit(81, "link.txt", OpenFor::staged_writing);
+  write_line(81, "new");
+  open_unit(82, "dangling.txt", OpenFor::staged_writing);
+  write_line(82, "made");
+  flush_units();
+  // The temporaries are in the folder of the files the links lead to.
+  EXPECT_EQ(files_in(".").size(), 3u);
+  EXPECT_EQ(files_in("elsewhere").size(), 3u);
+  commit_pending_files();
+  EXPECT_TRUE(fs::is_symlink("link.txt"));
+  EXPECT_TRUE(fs::is_symlink("dangling.txt"));
+  EXPECT_EQ(file_text("elsewhere/data.txt"), "new\n");
+  EXPECT_EQ(file_text("elsewhere/later.txt"), "made\n");
+  EXPECT_EQ(files_in("elsewhere"), (std::set<std::string>{"data.txt", "later.txt"}));
+}
+
+TEST_F(PendingFilesTest, TemporariesAreNewHiddenFiles) {
+  // A file named like a temporary is neither opened nor removed, and two
+  // pending files for one name have a temporary each.
+  write_file(".a.txt.planted", "planted\n");
+  detail::PendingFile first{.unit = 1, .name = "a.txt"};
+  detail::PendingFile second{.unit = 2, .name = "a.txt"};
+  const auto first_fd = detail::create_temporary(first);
+  const auto second_fd = detail::create_temporary(second);
+  ASSERT_TRUE(first_fd && second_fd);
+  ::close(*first_fd);
+  ::close(*second_fd);
+  EXPECT_NE(first.temporary, second.temporary);
+  for (const detail::PendingFile *file : {&first, &second}) {
+    EXPECT_TRUE(file->temporary.starts_with(".a.txt.")) << file->temporary;
+    EXPECT_EQ(file->temporary.size(), std::string(".a.txt.").size() + 6);
+    EXPECT_EQ(file->target, "a.txt");
+    detail::remove_temporary(*file);
+  }
+  EXPECT_EQ(files_in("."), std::set<std::string>{".a.txt.planted"});
+}
+
+TEST_F(PendingFilesTest, AFailedRenameIsTheRunTimeDiagnostic) {
+  open_unit(81, "first.txt", OpenFor::staged_writing);
+  write_line(81, "one");
+  open_unit(82, "second.txt", OpenFor::staged_writing);
+  write_line(82, "two");
+  open_unit(83, "third.txt", OpenFor::staged_writing);
+  write_line(83, "three");
+  flush_units();
+  // The second name taken meanwhile by a folder that cannot be replaced.
+  fs::create_directories("second.txt/inside");
+  ::testing::internal::CaptureStderr();
+  try {
+    commit_pending_files();
+    ADD_FAILURE() << "the commit went through";
+  } catch (const Stop &stop) {
+    EXPECT_EQ(stop.status, exit_input_error);
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("erreur d'ecriture, unite 82, fichier 'second.txt'"), std::string::npos)
+      << err;
+  // The file put in place before stays; the rest are discarded.
+  discard_pending_files();
+  EXPECT_EQ(files_in("."), (std::set<std::string>{"first.txt", "second.txt"}));
+  EXPECT_EQ(file_text("first.txt"), "one\n");
+  EXPECT_EQ(files_in("second.txt"), std::set<std::string>{"inside"});
+}
+
+} // namespace
+} // namespace ssi
