@@ -10,6 +10,8 @@
 #include "edit_output.h"
 #include "item_cursor.h"
 #include "layout_walker.h"
+#include "located_error.h"
+#include "read_failure.h"
 #include "units.h"
 
 namespace ssi::detail {
@@ -287,16 +289,26 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
   }
 }
 
+// The outcome of a read that ran out of records, noted for the located line.
+IoStatus out_of_records(const LineSource &source, const InCursor &values) {
+  if (source.failed()) {
+    note_unreadable();
+    return IoStatus::error;
+  }
+  note_end(values.more() ? values.kind() : ItemKind::chars);
+  return IoStatus::end;
+}
+
 IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const InItem> items) {
   std::string_view line;
+  InCursor values(items);
   auto next_record = [&] { return source.next_line(line); };
-  auto failure = [&] { return source.failed() ? IoStatus::error : IoStatus::end; };
+  auto failure = [&] { return out_of_records(source, values); };
   if (!next_record()) {
     return failure();
   }
   const std::vector<PlanStep> &plan = layout.plan();
   std::size_t next = 0;
-  InCursor values(items);
   while (values.more()) {
     const PlanStep &step = plan[next++];
     switch (step.kind) {
@@ -306,6 +318,7 @@ IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const
                                          ? line.substr(column, static_cast<std::size_t>(step.width))
                                          : std::string_view();
       if (!read_field(field, layout, edit_of(step), values)) {
+        note_malformed(values.kind(), field);
         return IoStatus::error;
       }
       break;
@@ -343,15 +356,15 @@ IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InIt
     return run_read_plan(source, layout, items);
   }
   InputContext context(source);
+  InCursor values(items);
   if (!context.start()) {
-    return context.status();
+    return out_of_records(source, values);
   }
   LayoutWalker walker(layout);
-  InCursor values(items);
   while (values.more()) {
     const LayoutOp *op = walker.next(context, true);
     if (op == nullptr) {
-      return context.status();
+      return out_of_records(source, values);
     }
     // A takes as many columns as its variable holds.
     const bool whole_variable = op->letter == 'A' && !op->has_width;
@@ -360,12 +373,17 @@ IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InIt
     }
     const std::size_t width =
         whole_variable ? values.chars().size() : static_cast<std::size_t>(op->width);
-    if (!read_field(context.field(width), layout, edit_of(*op, walker.scale()), values)) {
+    const std::string_view field = context.field(width);
+    if (!read_field(field, layout, edit_of(*op, walker.scale()), values)) {
+      note_malformed(values.kind(), field);
       return IoStatus::error;
     }
   }
   walker.next(context, false);
-  return context.status();
+  if (context.status() != IoStatus::ok) {
+    return out_of_records(source, values);
+  }
+  return IoStatus::ok;
 }
 
 } // namespace
@@ -396,8 +414,13 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
 }
 
 void read_failed(IoStatus status, int unit, SourcePosition where) {
-  runtime_diagnostic(status == IoStatus::end ? "fin de fichier" : "erreur de lecture", unit,
-                     unit_file_name(unit), where);
+  const std::string_view what = status == IoStatus::end ? "fin de fichier" : "erreur de lecture";
+  if (is_standard_stream_unit(unit)) {
+    runtime_diagnostic(what, unit, unit_file_name(unit), where);
+  }
+  // A file names the line that failed or, at its end, the count of its lines.
+  const InputLine line = last_line_read(unit);
+  input_diagnostic(what, unit, line, describe(last_read_failure()), where);
 }
 
 void read_failed_in_memory(IoStatus status, SourcePosition where) {

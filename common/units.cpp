@@ -76,12 +76,14 @@ public:
         const auto stop = static_cast<std::size_t>(found - buffer_.data());
         line = std::string_view(buffer_.data() + begin_, stop - begin_);
         begin_ = stop + 1;
+        ++lines_read_;
         return true;
       }
       if (at_end_) {
         if (begin_ < end_) {
           line = std::string_view(buffer_.data() + begin_, end_ - begin_);
           begin_ = end_;
+          ++lines_read_;
           return true;
         }
         return false;
@@ -384,6 +386,15 @@ void reset_units() {
 std::string unit_file_name(int number) {
   Unit *unit = table().find(number);
   return unit != nullptr ? unit->name : "fort." + std::to_string(number);
+}
+
+std::size_t unit_line_number(int number) {
+  Unit *unit = table().find(number);
+  return unit != nullptr && unit->in ? unit->in->lines_read() : 0;
+}
+
+bool is_standard_stream_unit(int number) {
+  return number == unit_stderr || number == unit_stdin || number == unit_stdout;
 }
 
 namespace detail {

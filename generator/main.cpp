@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "located_error.h"
 #include "run.h"
 #include "stop.h"
 
@@ -48,5 +49,6 @@ int main(int argc, char **argv) {
   if (const auto status = ssi::answer_command_line(argc, argv, gtmurve)) {
     return *status;
   }
+  ssi::set_program_name(gtmurve.name);
   return ssi::run_program(ssi::generator::run_gtmurve);
 }
