@@ -19,6 +19,9 @@ void set_program_name(std::string_view name) { program_name() = name; }
 InputLine last_line_read(int unit) { return {unit_file_name(unit), unit_line_number(unit)}; }
 
 void write_located_error(const InputLine &line, std::string_view what) {
+  if (line.file.empty()) {
+    return;
+  }
   std::string text;
   if (!program_name().empty()) {
     text += program_name();

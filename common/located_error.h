@@ -29,7 +29,8 @@ struct InputLine {
 // The line last read on a unit (number 0 when none has been read).
 InputLine last_line_read(int unit);
 
-// Writes the located line on standard error.
+// Writes the located line on standard error; a line of no file (a record
+// that the program made rather than read) has none.
 void write_located_error(const InputLine &line, std::string_view what);
 
 // "<expected>, trouve '<word>'", the word without its trailing blanks.

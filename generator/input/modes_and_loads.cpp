@@ -123,6 +123,7 @@ void open_load(const KeywordReader &reader, std::string_view keyword) {
   }
   model.load_count += 1;
   Load &load = model.loads[model.load_count];
+  load.opened_at = current_line(reader);
   load.structure_items.first = model.structure_items.total + 1;
   load.soil_points.first = model.soil_points.total + 1;
   load.fluid_points.first = model.fluid_points.total + 1;

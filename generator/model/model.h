@@ -17,6 +17,7 @@
 
 #include "fixed_string.h"
 #include "handover.h"
+#include "located_error.h"
 #include "model/growing_table.h"
 #include "model/indexed_table.h"
 
@@ -87,6 +88,7 @@ struct Load {
   ItemRange soil_points;
   ItemRange fluid_points;
   Vector3 direction{}; // of the incident waves
+  InputLine opened_at; // its TEMP or FREQ line, which a refusal of its axis names
 };
 
 // One item of a family, by its running number.

@@ -635,6 +635,7 @@ const Refusal refusals[] = {
      .status = 1,
      .message =
          "taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement",
+     .located = located("exchange.txt:1: au plus 5000 pas de temps attendus, trouve '5001 pas'"),
      .written = {"g.freq"},
      .unwritten = {},
      .texts = {{"g.hovr", ""}},
@@ -643,6 +644,8 @@ const Refusal refusals[] = {
      .exchange = "FREQ a 0. b 5000. c 1.\n" + item_signal,
      .status = 1,
      .message = "taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement",
+     .located =
+         located("exchange.txt:1: au plus 5000 frequences attendues, trouve '5001 frequences'"),
      .written = {"g.freq"},
      .unwritten = {},
      .texts = {{"g.hovr", ""}},
@@ -672,6 +675,8 @@ const Refusal refusals[] = {
     {.what = "a length that is no product of 2, 3, 4 and 5",
      .exchange = "TEMP a 0. b 0.7 c 0.1\n" + item_signal,
      .status = 1,
+     .located =
+         located("exchange.txt:1: nombre de pas produit de 2, 3, 4 et 5 attendu, trouve '7 pas'"),
      .unwritten = {"d/g.01.sign", "g.hovr"},
      .texts = {{"fort.7", " *** STOP *** (SECOND)\n"
                           "         7 N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5\n"
