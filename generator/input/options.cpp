@@ -41,6 +41,7 @@ void read_frequency_range(KeywordReader &reader) {
   model.freq_min = lenient_real(reader);
   model.freq_max = lenient_real(reader);
   model.freq_step = lenient_real(reader);
+  model.frequency_range_at = current_line(reader);
 }
 
 void read_frequency_list(KeywordReader &reader) {

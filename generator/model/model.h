@@ -229,6 +229,7 @@ struct Model {
   double freq_min = 0.0;
   double freq_max = 0.0;
   double freq_step = 0.0;
+  InputLine frequency_range_at; // the options' FREQ line, when there is one
   Int freq_list_count = 0;
   GrowingTable<double> freq_list;
   bool surface_flag = false;

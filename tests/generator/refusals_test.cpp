@@ -689,6 +689,8 @@ const Refusal refusals[] = {
      .soil = whole_soil_file,
      .status = 1,
      .message = "plage de frequence non valide pour force et ondes inclinees",
+     .located = located("options.txt:1: pas positif et premiere frequence egale au pas attendus, "
+                        "trouve '0 20 0.5'"),
      .unwritten = {"g.hovr"},
      .beginnings = {{"d/g.in", "*\n* Nom generique des fichiers VELK\n"}}},
     {.what = "soil file that is a folder",
