@@ -24,10 +24,8 @@ const Layout &counts_line() {
 // The axis line names the load's axis; the reader looks for this word.
 constexpr std::string_view frequency_axis_word = "FREQ";
 
-// A "(5i5)" field holds -9999 to 99999; anything else would be asterisks
-// that the post-processor cannot read back.
 void check_field(std::int64_t value) {
-  if (value < -9999 || value > 99999) {
+  if (!fits_count_field(value)) {
     cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " + std::to_string(value));
   }
 }

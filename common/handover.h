@@ -61,6 +61,10 @@ struct LoadGroup {
 // Soil points of one load that the reader takes; more are refused.
 constexpr std::int64_t max_soil_points_per_load = 20;
 
+// A "(5i5)" field holds -9999 to 99999; anything else would be asterisks
+// that the post-processor cannot read back.
+constexpr bool fits_count_field(std::int64_t value) { return value >= -9999 && value <= 99999; }
+
 // Writes the whole file. Every count is checked against its five-column field
 // before the first line, so that a refused run leaves no file that would read
 // back wrong (a fatal stop naming the value).

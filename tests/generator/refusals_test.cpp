@@ -666,6 +666,8 @@ const Refusal refusals[] = {
      .options = "FREQ 0. 100000. 1.\nREPM\n",
      .status = 1,
      .message = "valeur hors du champ de 5 colonnes du fichier de passage : 100001",
+     .located = located("options.txt:1: plage donnant au plus 99999 frequences d efforts attendue, "
+                        "trouve '100001 frequences'"),
      .written = {"g.freq"},
      .unwritten = {},
      .texts = {{"g.hovr", ""}},
