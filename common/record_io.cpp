@@ -289,26 +289,16 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
   }
 }
 
-// The outcome of a read that ran out of records, noted for the located line.
-IoStatus out_of_records(const LineSource &source, const InCursor &values) {
-  if (source.failed()) {
-    note_unreadable();
-    return IoStatus::error;
-  }
-  note_end(values.more() ? values.kind() : ItemKind::chars);
-  return IoStatus::end;
-}
-
 IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const InItem> items) {
   std::string_view line;
-  InCursor values(items);
   auto next_record = [&] { return source.next_line(line); };
-  auto failure = [&] { return out_of_records(source, values); };
+  auto failure = [&] { return source.failed() ? IoStatus::error : IoStatus::end; };
   if (!next_record()) {
     return failure();
   }
   const std::vector<PlanStep> &plan = layout.plan();
   std::size_t next = 0;
+  InCursor values(items);
   while (values.more()) {
     const PlanStep &step = plan[next++];
     switch (step.kind) {
@@ -318,7 +308,6 @@ IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const
                                          ? line.substr(column, static_cast<std::size_t>(step.width))
                                          : std::string_view();
       if (!read_field(field, layout, edit_of(step), values)) {
-        note_malformed(values.kind(), field);
         return IoStatus::error;
       }
       break;
@@ -356,15 +345,15 @@ IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InIt
     return run_read_plan(source, layout, items);
   }
   InputContext context(source);
-  InCursor values(items);
   if (!context.start()) {
-    return out_of_records(source, values);
+    return context.status();
   }
   LayoutWalker walker(layout);
+  InCursor values(items);
   while (values.more()) {
     const LayoutOp *op = walker.next(context, true);
     if (op == nullptr) {
-      return out_of_records(source, values);
+      return context.status();
     }
     // A takes as many columns as its variable holds.
     const bool whole_variable = op->letter == 'A' && !op->has_width;
@@ -373,17 +362,12 @@ IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InIt
     }
     const std::size_t width =
         whole_variable ? values.chars().size() : static_cast<std::size_t>(op->width);
-    const std::string_view field = context.field(width);
-    if (!read_field(field, layout, edit_of(*op, walker.scale()), values)) {
-      note_malformed(values.kind(), field);
+    if (!read_field(context.field(width), layout, edit_of(*op, walker.scale()), values)) {
       return IoStatus::error;
     }
   }
   walker.next(context, false);
-  if (context.status() != IoStatus::ok) {
-    return out_of_records(source, values);
-  }
-  return IoStatus::ok;
+  return context.status();
 }
 
 } // namespace
@@ -413,14 +397,23 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
   return run_read(source, layout, items);
 }
 
-void read_failed(IoStatus status, int unit, SourcePosition where) {
+// The readers note a malformed field where they convert it, and an
+// unreadable file where they read it; the end of a file is noted here, out
+// of the reading loops, with the kind of the values read when they are all
+// of one kind.
+void read_failed(IoStatus status, int unit, SourcePosition where, std::span<const InItem> items) {
   const std::string_view what = status == IoStatus::end ? "fin de fichier" : "erreur de lecture";
   if (is_standard_stream_unit(unit)) {
     runtime_diagnostic(what, unit, unit_file_name(unit), where);
   }
+  if (status == IoStatus::end && !items.empty()) {
+    const ItemKind kind = items.front().kind;
+    const bool one_kind = std::all_of(items.begin(), items.end(),
+                                      [kind](const InItem &item) { return item.kind == kind; });
+    note_end(one_kind ? kind : ItemKind::chars);
+  }
   // A file names the line that failed or, at its end, the count of its lines.
-  const InputLine line = last_line_read(unit);
-  input_diagnostic(what, unit, line, describe(last_read_failure()), where);
+  input_diagnostic(what, unit, last_line_read(unit), describe(last_read_failure()), where);
 }
 
 void read_failed_in_memory(IoStatus status, SourcePosition where) {

@@ -14,6 +14,7 @@
 
 #include "check.h"
 #include "diagnostic.h"
+#include "read_failure.h"
 #include "stop.h"
 
 namespace ssi {
@@ -118,6 +119,7 @@ private:
       }
       if (got < 0) {
         failed_ = true;
+        detail::note_unreadable();
       }
       if (got <= 0) {
         at_end_ = true;
