@@ -1,5 +1,7 @@
-// What the last failed read was after and what it met instead, kept by the
-// readers on their failure paths only, so that a refusal can say it.
+// What the last failed read was after and what it met instead, so that a
+// refusal can say it: noted on failure paths only, by the conversions (a
+// field that does not convert), the file source (an unreadable file), the
+// free-format reader and the diagnostic (an end of file).
 #pragma once
 
 #include <string>
