@@ -9,7 +9,15 @@
 
 namespace ssi {
 
+struct InputLine;
+
 [[noreturn]] void runtime_diagnostic(std::string_view what, int unit, std::string_view file,
                                      SourcePosition where = SourcePosition::current());
+
+// The diagnostic of a read that failed on an input file: it names the line
+// too (", ligne N"), then the located line follows it on standard error.
+[[noreturn]] void input_diagnostic(std::string_view what, int unit, const InputLine &line,
+                                   std::string_view located,
+                                   SourcePosition where = SourcePosition::current());
 
 } // namespace ssi

@@ -5,7 +5,18 @@
 #include <limits>
 #include <string>
 
+#include "read_failure.h"
+
 namespace ssi::detail {
+
+namespace {
+// A field that does not convert is noted for the refusal that may follow;
+// out of line, so that the conversions keep their own shape.
+[[gnu::cold, gnu::noinline]] bool refuse_field(ItemKind kind, std::string_view field) {
+  note_malformed(kind, field);
+  return false;
+}
+} // namespace
 
 bool parse_integer(std::string_view field, std::int64_t &value) {
   std::size_t i = 0;
@@ -30,18 +41,18 @@ bool parse_integer(std::string_view field, std::int64_t &value) {
       continue;
     }
     if (c < '0' || c > '9') {
-      return false;
+      return refuse_field(ItemKind::integer, field);
     }
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (magnitude > (limit - digit) / 10) {
-      return false;
+      return refuse_field(ItemKind::integer, field);
     }
     magnitude = magnitude * 10 + digit;
     any_digit = true;
   }
   // A blank field is zero; a sign needs a digit after it.
   if (signed_field && !any_digit) {
-    return false;
+    return refuse_field(ItemKind::integer, field);
   }
   value =
       negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude);
@@ -143,7 +154,10 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
       return true;
     }
   }
-  return parse_real_standard_form(p, end, field, digits, scale, value);
+  if (parse_real_standard_form(p, end, field, digits, scale, value)) {
+    return true;
+  }
+  return refuse_field(ItemKind::real, field);
 }
 
 namespace {
@@ -331,7 +345,7 @@ bool parse_logical(std::string_view field, bool &value) {
     ++i;
   }
   if (i >= field.size()) {
-    return false;
+    return refuse_field(ItemKind::logical, field);
   }
   const char c = field[i];
   if (c == 'T' || c == 't') {
@@ -342,7 +356,7 @@ bool parse_logical(std::string_view field, bool &value) {
     value = false;
     return true;
   }
-  return false;
+  return refuse_field(ItemKind::logical, field);
 }
 
 } // namespace ssi::detail

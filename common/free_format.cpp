@@ -7,6 +7,7 @@
 #include "check.h"
 #include "edit_input.h"
 #include "item_cursor.h"
+#include "read_failure.h"
 #include "units.h"
 
 namespace ssi::detail {
@@ -201,8 +202,10 @@ IoStatus run_list_read(LineSource &source, std::span<const InItem> items) {
     const ListScanner::Next next = scanner.next(token);
     switch (next) {
     case ListScanner::Next::end:
+      note_end(values.kind());
       return IoStatus::end;
     case ListScanner::Next::error:
+      note_unreadable();
       return IoStatus::error;
     case ListScanner::Next::slash:
       return IoStatus::ok;
@@ -217,6 +220,7 @@ IoStatus run_list_read(LineSource &source, std::span<const InItem> items) {
           token.front() != '"' &&
           token.substr(0, star).find_first_not_of("0123456789") == std::string_view::npos) {
         if (!parse_integer(token.substr(0, star), repeat) || repeat < 1) {
+          note_malformed(ItemKind::integer, token);
           return IoStatus::error;
         }
         token.remove_prefix(star + 1);
@@ -225,6 +229,7 @@ IoStatus run_list_read(LineSource &source, std::span<const InItem> items) {
         if (token.empty()) {
           values.skip();
         } else if (!store(values, token)) {
+          note_malformed(values.kind(), token);
           return IoStatus::error;
         }
       }
@@ -236,7 +241,12 @@ IoStatus run_list_read(LineSource &source, std::span<const InItem> items) {
   if (!any) {
     std::string_view line;
     if (!source.next_line(line)) {
-      return source.failed() ? IoStatus::error : IoStatus::end;
+      if (source.failed()) {
+        note_unreadable();
+        return IoStatus::error;
+      }
+      note_end(ItemKind::chars);
+      return IoStatus::end;
     }
   }
   return IoStatus::ok;

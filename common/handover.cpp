@@ -4,6 +4,7 @@
 
 #include "cnstop.h"
 #include "free_format.h"
+#include "located_error.h"
 #include "record_io.h"
 #include "source_position.h"
 
@@ -23,10 +24,8 @@ const Layout &counts_line() {
 // The axis line names the load's axis; the reader looks for this word.
 constexpr std::string_view frequency_axis_word = "FREQ";
 
-// A "(5i5)" field holds -9999 to 99999; anything else would be asterisks
-// that the post-processor cannot read back.
 void check_field(std::int64_t value) {
-  if (value < -9999 || value > 99999) {
+  if (!fits_count_field(value)) {
     cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " + std::to_string(value));
   }
 }
@@ -95,10 +94,16 @@ Header read_header(int unit, std::string_view expected_generic_name) {
   Header header;
   read(unit, whole_line(), header.generic_name);
   if (up_to_blank(header.generic_name.view()) != up_to_blank(expected_generic_name)) {
-    message_stop(" erreur sur le nom generique");
+    std::string expected = "nom generique '";
+    expected += up_to_blank(expected_generic_name);
+    expected += "' attendu";
+    stop_at_line(last_line_read(unit),
+                 expected_found(expected, up_to_blank(header.generic_name.view())),
+                 [] { message_stop(" erreur sur le nom generique"); });
   }
 
   const auto sizes = read_counts<5>(unit);
+  header.sizes_at = last_line_read(unit);
   header.static_mode_count = sizes[0];
   header.dynamic_mode_count = sizes[1];
   header.control_element_count = sizes[2];
@@ -108,7 +113,9 @@ Header read_header(int unit, std::string_view expected_generic_name) {
   // negative one would put rows before the first.
   for (const std::int64_t size : sizes) {
     if (size < 0) {
-      message_stop(" dimension negative dans le fichier de passage");
+      stop_at_line(header.sizes_at,
+                   expected_found("dimension positive ou nulle attendue", std::to_string(size)),
+                   [] { message_stop(" dimension negative dans le fichier de passage"); });
     }
   }
   header.load_count = read_counts<1>(unit)[0];
@@ -119,6 +126,7 @@ Header read_header(int unit, std::string_view expected_generic_name) {
 LoadGroup read_load_group(int unit) {
   LoadGroup load;
   const auto counts = read_counts<4>(unit);
+  load.counts_at = last_line_read(unit);
   load.structure_count = counts[0];
   load.soil_point_count = counts[1];
   load.fluid_point_count = counts[2];
@@ -128,15 +136,20 @@ LoadGroup read_load_group(int unit) {
   read(unit, whole_line(), axis_line);
   load.in_frequency = axis_line.view().find(frequency_axis_word) != std::string_view::npos;
   load.axis_length = read_counts<1>(unit)[0];
+  load.axis_length_at = last_line_read(unit);
 
   if (load.soil_point_count > max_soil_points_per_load) {
-    message_stop(" trop de points de sol pour un chargement (20 au plus)");
+    stop_at_line(
+        load.counts_at,
+        expected_found("au plus 20 points de sol attendus", std::to_string(load.soil_point_count)),
+        [] { message_stop(" trop de points de sol pour un chargement (20 au plus)"); });
   }
   if (load.soil_point_count > 0) {
     load.soil_point_directions.resize(static_cast<std::size_t>(load.soil_point_count));
   }
   for (Direction &direction : load.soil_point_directions) {
     read_list(unit, direction[0], direction[1], direction[2]);
+    load.directions_at.push_back(last_line_read(unit));
   }
   return load;
 }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "fixed_string.h"
+#include "located_error.h"
 
 namespace ssi::handover {
 
@@ -42,6 +43,7 @@ struct Header {
   std::int64_t static_mode_count = 0, dynamic_mode_count = 0, control_element_count = 0,
                modal_dof_count = 0, force_frequency_count = 0, load_count = 0;
   bool inclined_waves = false, force_file_given = false, load_postprocessing = false;
+  InputLine sizes_at; // where the reader found the sizes, for a refusal that names them
 };
 
 // One load's records.
@@ -51,10 +53,17 @@ struct LoadGroup {
   bool in_frequency = false;    // FREQ or TEMP line
   std::int64_t axis_length = 0; // frequency count, or step count of a time load
   std::vector<Direction> soil_point_directions;
+  // Where the reader found the records, for a refusal that names them.
+  InputLine counts_at, axis_length_at;
+  std::vector<InputLine> directions_at;
 };
 
 // Soil points of one load that the reader takes; more are refused.
 constexpr std::int64_t max_soil_points_per_load = 20;
+
+// A "(5i5)" field holds -9999 to 99999; anything else would be asterisks
+// that the post-processor cannot read back.
+constexpr bool fits_count_field(std::int64_t value) { return value >= -9999 && value <= 99999; }
 
 // Writes the whole file. Every count is checked against its five-column field
 // before the first line, so that a refused run leaves no file that would read

@@ -10,6 +10,8 @@
 #include "edit_output.h"
 #include "item_cursor.h"
 #include "layout_walker.h"
+#include "located_error.h"
+#include "read_failure.h"
 #include "units.h"
 
 namespace ssi::detail {
@@ -395,9 +397,23 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
   return run_read(source, layout, items);
 }
 
-void read_failed(IoStatus status, int unit, SourcePosition where) {
-  runtime_diagnostic(status == IoStatus::end ? "fin de fichier" : "erreur de lecture", unit,
-                     unit_file_name(unit), where);
+// The readers note a malformed field where they convert it, and an
+// unreadable file where they read it; the end of a file is noted here, out
+// of the reading loops, with the kind of the values read when they are all
+// of one kind.
+void read_failed(IoStatus status, int unit, SourcePosition where, std::span<const InItem> items) {
+  const std::string_view what = status == IoStatus::end ? "fin de fichier" : "erreur de lecture";
+  if (is_standard_stream_unit(unit)) {
+    runtime_diagnostic(what, unit, unit_file_name(unit), where);
+  }
+  if (status == IoStatus::end && !items.empty()) {
+    const ItemKind kind = items.front().kind;
+    const bool one_kind = std::all_of(items.begin(), items.end(),
+                                      [kind](const InItem &item) { return item.kind == kind; });
+    note_end(one_kind ? kind : ItemKind::chars);
+  }
+  // A file names the line that failed or, at its end, the count of its lines.
+  input_diagnostic(what, unit, last_line_read(unit), describe(last_read_failure()), where);
 }
 
 void read_failed_in_memory(IoStatus status, SourcePosition where) {

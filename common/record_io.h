@@ -34,7 +34,10 @@ void write_statement_to(std::span<char> record, const Layout &layout,
 IoStatus read_statement(int unit, const Layout &layout, std::span<const InItem> items);
 IoStatus read_statement_from(std::string_view record, const Layout &layout,
                              std::span<const InItem> items);
-[[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where);
+// The diagnostic of a failed read; `items`, the values of a formatted read,
+// say what an end of file came before.
+[[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where,
+                              std::span<const InItem> items = {});
 [[noreturn]] void read_failed_in_memory(IoStatus status, SourcePosition where);
 } // namespace detail
 
@@ -60,7 +63,7 @@ template <class... Args> void read(int unit, LayoutAt layout, Args &&...args) {
   const IoStatus status =
       detail::read_statement(unit, layout.layout, std::span(items, sizeof...(Args)));
   if (status != IoStatus::ok) {
-    detail::read_failed(status, unit, layout.where);
+    detail::read_failed(status, unit, layout.where, std::span(items, sizeof...(Args)));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "diagnostic.h"
 #include "progress.h"
 #include "pending_files.h"
+#include "read_failure.h"
 #include "stop.h"
 
 namespace ssi {
@@ -81,12 +82,14 @@ public:
         const auto stop = static_cast<std::size_t>(found - buffer_.data());
         line = std::string_view(buffer_.data() + begin_, stop - begin_);
         begin_ = stop + 1;
+        ++lines_read_;
         return true;
       }
       if (at_end_) {
         if (begin_ < end_) {
           line = std::string_view(buffer_.data() + begin_, end_ - begin_);
           begin_ = end_;
+          ++lines_read_;
           return true;
         }
         return false;
@@ -121,6 +124,7 @@ private:
       }
       if (got < 0) {
         failed_ = true;
+        detail::note_unreadable();
       }
       if (got <= 0) {
         at_end_ = true;
@@ -472,6 +476,15 @@ void reset_units() {
 std::string unit_file_name(int number) {
   Unit *unit = table().find(number);
   return unit != nullptr ? unit->name : "fort." + std::to_string(number);
+}
+
+std::size_t unit_line_number(int number) {
+  Unit *unit = table().find(number);
+  return unit != nullptr && unit->in ? unit->in->lines_read() : 0;
+}
+
+bool is_standard_stream_unit(int number) {
+  return number == unit_stderr || number == unit_stdin || number == unit_stdout;
 }
 
 namespace detail {

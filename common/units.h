@@ -47,6 +47,12 @@ void flush_units();
 void reset_units();
 // The file behind a unit, as the diagnostic names it.
 std::string unit_file_name(int unit);
+// The number (from 1) of the record last read on a unit: the count of
+// records read since it was opened; 0 before any.
+std::size_t unit_line_number(int unit);
+// Units 0, 5 and 6: the process's standard streams (or what a test connects
+// in their place), as against the files opened by name or by the fort.N rule.
+bool is_standard_stream_unit(int unit);
 
 namespace detail {
 
@@ -118,6 +124,11 @@ public:
   // False at the end of the input; an unreadable file gives false with failed() set.
   virtual bool next_line(std::string_view &line) = 0;
   virtual bool failed() const { return false; }
+  // The count of lines handed out so far.
+  std::size_t lines_read() const { return lines_read_; }
+
+protected:
+  std::size_t lines_read_ = 0;
 };
 
 // A single in-memory record.
@@ -130,6 +141,7 @@ public:
     }
     done_ = true;
     line = text_;
+    ++lines_read_;
     return true;
   }
 

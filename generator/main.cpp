@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "located_error.h"
 #include "run.h"
 #include "stop.h"
 
@@ -106,6 +107,7 @@ ssi::generator::Answers answers_from(const ssi::CommandLine &command_line) {
 } // namespace
 
 int main(int argc, char **argv) {
+  ssi::set_program_name(gtmurve.name);
   const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, gtmurve);
   switch (command_line.outcome) {
   case ssi::CommandLine::Outcome::exit:

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "cnstop.h"
+#include "located_error.h"
 #include "record_io.h"
 #include "result_readers.h"
 #include "result_writers.h"
@@ -154,6 +155,18 @@ void collect_forces(LoadResults &results, std::size_t block, std::size_t column)
 
 } // namespace
 
+namespace {
+
+// "au plus <most> <what> attendus, trouve '<found>'": a count of the
+// hand-over file beyond what the tables take.
+std::string at_most(std::int64_t most, std::string_view what, std::int64_t found) {
+  std::string expected = "au plus " + std::to_string(most) + " ";
+  expected += what;
+  return expected_found(expected, std::to_string(found));
+}
+
+} // namespace
+
 void ResultNames::reset(std::string_view short_generic) {
   digits_at = short_generic.size() + 1;
   modal = std::string(short_generic) + ".00.mvfd";
@@ -200,50 +213,78 @@ std::size_t LoadResults::force_block() const {
   return count_of(header.force_frequency_count) * count_of(header.modal_dof_count);
 }
 
+// Each refusal that a count of the hand-over file causes names the line of
+// that count: the axis length for the response tables, the sizes for the
+// force tables, the load's counts for its numbers, the direction's own line.
+// The output name is an answer, not a line of a file.
 void LoadResults::check_capacities(std::int64_t load_number, std::int64_t sections_before,
                                    std::size_t output_base_length) const {
   if (header.load_postprocessing) {
     // A frequency load's modal part counts two reals per value.
     if (frequency && 2 * axis_length * modal_rows > modal_table_capacity) {
-      message_stop(" taille memoire insuffisante mtench");
+      stop_at_line(
+          load.axis_length_at,
+          at_most(modal_table_capacity / (2 * modal_rows), "valeurs d axe attendues", axis_length),
+          [] { message_stop(" taille memoire insuffisante mtench"); });
     }
     if (!frequency && modal_rows * axis_length > modal_table_capacity) {
-      message_stop(" taille memoire insuffisante mtench");
+      stop_at_line(
+          load.axis_length_at,
+          at_most(modal_table_capacity / modal_rows, "valeurs d axe attendues", axis_length),
+          [] { message_stop(" taille memoire insuffisante mtench"); });
     }
     if (axis_length > axis_capacity) {
-      message_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)");
+      stop_at_line(
+          load.axis_length_at, at_most(axis_capacity, "valeurs d axe attendues", axis_length), [] {
+            message_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)");
+          });
     }
     const std::int64_t capacity = frequency ? response_complex_capacity : response_real_capacity;
     if (axis_length * response_rows > capacity) {
-      message_stop(" taille memoire insuffisante pour les tableaux de reponse");
+      stop_at_line(load.axis_length_at,
+                   at_most(capacity / response_rows, "valeurs d axe attendues", axis_length), [] {
+                     message_stop(" taille memoire insuffisante pour les tableaux de reponse");
+                   });
     }
   }
   if (forces_wanted) {
     if (header.force_frequency_count > axis_capacity) {
-      message_stop(" axe des frequences des efforts trop long (5001 valeurs au plus)");
+      stop_at_line(
+          header.sizes_at,
+          at_most(axis_capacity, "frequences d efforts attendues", header.force_frequency_count),
+          [] { message_stop(" axe des frequences des efforts trop long (5001 valeurs au plus)"); });
     }
-    if (header.force_frequency_count * header.modal_dof_count * force_column_capacity(load) >
-        force_capacity) {
-      message_stop(" taille memoire insuffisante pour le tableau des efforts");
+    const std::int64_t columns = header.modal_dof_count * force_column_capacity(load);
+    if (header.force_frequency_count * columns > force_capacity) {
+      stop_at_line(
+          header.sizes_at,
+          at_most(force_capacity / columns, "frequences d efforts attendues",
+                  header.force_frequency_count),
+          [] { message_stop(" taille memoire insuffisante pour le tableau des efforts"); });
     }
   }
   if (!header.load_postprocessing && !forces_wanted) {
     return;
   }
   if (load_number > highest_number) {
-    message_stop(" numero de chargement superieur a 99");
+    stop_at_line(load.counts_at, at_most(highest_number, "chargements attendus", load_number),
+                 [] { message_stop(" numero de chargement superieur a 99"); });
   }
   if (sections_before + section_count() > highest_number) {
-    message_stop(" numero de section superieur a 99");
+    stop_at_line(load.counts_at,
+                 at_most(highest_number - sections_before, "sections attendues", section_count()),
+                 [] { message_stop(" numero de section superieur a 99"); });
   }
   if (output_base_length > output_base_limit) {
     message_stop(" nom de sortie murve trop long (77 caracteres au plus)");
   }
   // Only a seismic load weights its results by the directions.
   if (header.load_postprocessing && seismic()) {
-    for (const Direction &direction : load.soil_point_directions) {
-      if (is_zero(direction)) {
-        message_stop(" direction de longueur nulle pour un point de sol");
+    for (std::size_t point = 0; point < load.soil_point_directions.size(); ++point) {
+      if (is_zero(load.soil_point_directions[point])) {
+        stop_at_line(load.directions_at[point],
+                     "direction de longueur non nulle attendue, trouve '0 0 0'",
+                     [] { message_stop(" direction de longueur nulle pour un point de sol"); });
       }
     }
   }

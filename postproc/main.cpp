@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "located_error.h"
 #include "ptmurve_run.h"
 #include "stop.h"
 
@@ -59,6 +60,7 @@ ssi::postproc::Answers answers_from(const ssi::CommandLine &command_line) {
 } // namespace
 
 int main(int argc, char **argv) {
+  ssi::set_program_name(ptmurve.name);
   const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, ptmurve);
   // The post-processor's normal end is an exit, not a stop: no floating-point note.
   switch (command_line.outcome) {

@@ -4,12 +4,14 @@
 // blocks read a filter on the load's own time or frequency axis, named
 // "g.03"; the induced-force blocks read one on the options frequency range,
 // named "g.03.fltf".
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "cnstop.h"
 #include "commands/command_blocks.h"
+#include "located_error.h"
 #include "model/truncation.h"
 
 namespace ssi::generator {
@@ -30,12 +32,25 @@ void write_filter_block(int unit, Int subdomain, const SpectrumAxis &axis,
   write(unit, in_time ? time_end : frequency_end);
 }
 
+// The options' frequency range refused, at its FREQ line (none without one).
+[[noreturn]] void refuse_frequency_range(const Model &model, std::string_view expected) {
+  std::string found;
+  for (const double value : {model.freq_min, model.freq_max, model.freq_step}) {
+    char digits[32];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    found += found.empty() ? "" : " ";
+    found.append(digits, written.ptr);
+  }
+  stop_at_line(model.frequency_range_at, expected_found(expected, found),
+               [] { cnstop("plage de frequence non valide pour force et ondes inclinees"); });
+}
+
 } // namespace
 
 SpectrumAxis options_spectrum(const Model &model) {
   const double step = model.freq_step;
   if (!(step > 0.0)) {
-    cnstop("plage de frequence non valide pour force et ondes inclinees");
+    refuse_frequency_range(model, "pas de frequence positif attendu");
   }
   const Int frequency_count = truncate_toward_zero(model.freq_max / step + 1.0);
   return {frequency_count, static_cast<double>(frequency_count - 1) * step};
@@ -60,7 +75,7 @@ void write_filter_on_options_range(int unit, const Model &model, Int load_number
   // a step that is not positive makes no range at all.
   const double step = model.freq_step;
   if (!(step > 0.0) || !(std::abs(step - model.freq_min) / step <= 0.01)) {
-    cnstop("plage de frequence non valide pour force et ondes inclinees");
+    refuse_frequency_range(model, "pas positif et premiere frequence egale au pas attendus");
   }
   write_filter_block(unit, subdomain, options_spectrum(model),
                      numbered_name(model, load_number, ".fltf"), fields_before, false);

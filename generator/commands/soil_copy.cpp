@@ -1,13 +1,45 @@
 // The copy of the layered-soil file handed to the solver for inclined
 // waves: the source section becomes a plane force under the last layer, the
 // algorithm line loses its parameters, and reference and force lines go.
+#include <string>
 #include <string_view>
 
 #include "cnstop.h"
 #include "commands/command_blocks.h"
 #include "input/line_scanner.h"
+#include "located_error.h"
+#include "units.h"
 
 namespace ssi::generator {
+
+namespace {
+
+[[noreturn]] void refuse_soil_file(const InputLine &line, std::string_view what) {
+  stop_at_line(line, what, [] { cnstop("erreur lecture fichier SOLG5"); });
+}
+
+// What the copy found missing at the end of the file: the first keyword
+// line never met, or a layer count below 1 on the last COUC line.
+[[noreturn]] void refuse_incomplete_soil_file(int input_unit, bool mate_seen, bool sour_seen,
+                                              bool algo_seen, const InputLine &layer_line,
+                                              std::string_view layer_word) {
+  const InputLine end = last_line_read(input_unit);
+  if (!mate_seen) {
+    refuse_soil_file(end, "ligne MATE attendue, le fichier se termine ici");
+  }
+  if (layer_line.number == 0) {
+    refuse_soil_file(end, "ligne COUC attendue, le fichier se termine ici");
+  }
+  if (!sour_seen) {
+    refuse_soil_file(end, "ligne SOUR attendue, le fichier se termine ici");
+  }
+  if (!algo_seen) {
+    refuse_soil_file(end, "ligne ALGO attendue, le fichier se termine ici");
+  }
+  refuse_soil_file(layer_line, expected_found("nombre de couches positif attendu", layer_word));
+}
+
+} // namespace
 
 void copy_soil_with_plane_force(int input_unit, int output_unit) {
   static const Layout soil_line{"(A80)"};
@@ -17,6 +49,8 @@ void copy_soil_with_plane_force(int input_unit, int output_unit) {
   bool mate_seen = false;
   bool sour_seen = false;
   bool algo_seen = false;
+  InputLine layer_line; // the last COUC line and its word, for a refusal
+  Word layer_word;
   Line line;
   for (;;) {
     const IoStatus status = try_read(input_unit, soil_line, line.span());
@@ -24,7 +58,7 @@ void copy_soil_with_plane_force(int input_unit, int output_unit) {
       break;
     }
     if (status != IoStatus::ok) {
-      cnstop("erreur lecture fichier SOLG5");
+      refuse_soil_file(last_line_read(input_unit), "le fichier ne peut pas etre lu");
     }
     const std::string_view keyword = line.view().substr(0, 4);
     if (keyword == "MATE") {
@@ -39,6 +73,8 @@ void copy_soil_with_plane_force(int input_unit, int output_unit) {
       take_word(word.span(), rest.span());
       take_word(word.span(), rest.span());
       layer_count = convert_integer(word.view()).value_or(0);
+      layer_line = last_line_read(input_unit);
+      layer_word = word;
     } else if (keyword == "SOUR") {
       write(output_unit, plane_source, layer_count + 1);
       sour_seen = true;
@@ -51,7 +87,8 @@ void copy_soil_with_plane_force(int input_unit, int output_unit) {
     }
   }
   if (!mate_seen || !sour_seen || !algo_seen || layer_count < 1) {
-    cnstop("erreur lecture fichier SOLG5");
+    refuse_incomplete_soil_file(input_unit, mate_seen, sour_seen, algo_seen, layer_line,
+                                layer_word.view());
   }
 }
 

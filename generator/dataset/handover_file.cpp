@@ -5,6 +5,8 @@
 
 #include "dataset/dataset_writers.h"
 #include "handover.h"
+#include "located_error.h"
+#include "stop.h"
 
 namespace ssi::generator {
 
@@ -39,7 +41,25 @@ void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_co
     }
     first_point += points;
   }
-  handover::write_handover(unit, header, groups);
+  // The counts are checked in the order of the header: when the force
+  // frequency count is the first to leave its field, the refusal is the
+  // options' FREQ line's doing and names it.
+  const bool force_count_refused = !handover::fits_count_field(header.force_frequency_count) &&
+                                   handover::fits_count_field(header.static_mode_count) &&
+                                   handover::fits_count_field(header.dynamic_mode_count) &&
+                                   handover::fits_count_field(header.control_element_count) &&
+                                   handover::fits_count_field(header.modal_dof_count);
+  try {
+    handover::write_handover(unit, header, groups);
+  } catch (const Stop &stop) {
+    if (stop.status == exit_refused && force_count_refused) {
+      write_located_error(
+          model.frequency_range_at,
+          expected_found("plage donnant au plus 99999 frequences d efforts attendue",
+                         std::to_string(header.force_frequency_count) + " frequences"));
+    }
+    throw;
+  }
 }
 
 } // namespace ssi::generator

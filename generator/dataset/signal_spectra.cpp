@@ -11,8 +11,10 @@
 #include "cnstop.h"
 #include "dataset/dataset_writers.h"
 #include "fft.h"
+#include "located_error.h"
 #include "model/numbered_names.h"
 #include "record_io.h"
+#include "stop.h"
 #include "units.h"
 
 namespace ssi::generator {
@@ -88,12 +90,26 @@ void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
   }
 }
 
+// An axis too long is refused at the load's TEMP or FREQ line, which gives
+// it; the file numbers run over the whole run, no line of their own.
 void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count) {
   if (load.is_time && load.time.step_count > sample_capacity) {
-    cnstop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement");
+    stop_at_line(load.opened_at,
+                 expected_found("au plus 5000 pas de temps attendus",
+                                std::to_string(load.time.step_count) + " pas"),
+                 [] {
+                   cnstop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans "
+                          "un chargement");
+                 });
   }
   if (!load.is_time && load.frequency.count > sample_capacity) {
-    cnstop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement");
+    stop_at_line(load.opened_at,
+                 expected_found("au plus 5000 frequences attendues",
+                                std::to_string(load.frequency.count) + " frequences"),
+                 [] {
+                   cnstop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans "
+                          "un chargement");
+                 });
   }
   if (file_counter + std::max<std::int64_t>(file_count, 0) > last_file_number) {
     cnstop("plus de 99 fichiers de signaux : le numero a deux chiffres deborde");
@@ -121,7 +137,17 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
     written.frequency_count = step_count / 2 + 1;
     written.frequency_step = 1.0 / load.time.duration;
     // Also for a family without items: the report is written for each call.
-    plan = fft::TransformPlan(step_count, fft_report_unit);
+    // A step count the transform refuses is the load's TEMP line's doing.
+    try {
+      plan = fft::TransformPlan(step_count, fft_report_unit);
+    } catch (const Stop &stop) {
+      if (stop.status == exit_refused) {
+        write_located_error(load.opened_at,
+                            expected_found("nombre de pas produit de 2, 3, 4 et 5 attendu",
+                                           std::to_string(step_count) + " pas"));
+      }
+      throw;
+    }
   }
   const std::int64_t freq_count = written.frequency_count;
   const double freq_step = written.frequency_step;

@@ -94,10 +94,12 @@ constexpr auto keywords = std::to_array<Keyword>({
 });
 
 [[noreturn]] void unknown_keyword(const KeywordReader &reader) {
-  static const Layout rest_of_line{"(a)"};
-  write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
-  write(unit_stdout, rest_of_line, reader.line.view());
-  stop_run(exit_refused);
+  refuse_current_line(reader, expected_found("mot cle attendu", reader.word.view()), [&] {
+    static const Layout rest_of_line{"(a)"};
+    write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
+    write(unit_stdout, rest_of_line, reader.line.view());
+    stop_run(exit_refused);
+  });
 }
 
 void dispatch(KeywordReader &reader, std::string_view keyword) {
@@ -116,10 +118,12 @@ void dispatch(KeywordReader &reader, std::string_view keyword) {
 void read_keyword_files(Model &model) {
   detail::KeywordReader reader{model, {}, {}, false, false};
   read_significant_line(input_unit, reader.line.span());
+  reader.line_number = unit_line_number(input_unit);
   while (!reader.finished) {
     const Word &word = detail::next_word(reader);
     if (word.blank()) {
       read_significant_line(input_unit, reader.line.span());
+      reader.line_number = unit_line_number(input_unit);
       continue;
     }
     // Held apart from the word, which the handlers overwrite.

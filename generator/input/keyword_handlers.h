@@ -2,20 +2,39 @@
 // and the handler of each keyword, by the family of keywords it belongs to.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "input/keyword_files.h"
 #include "input/line_scanner.h"
+#include "located_error.h"
 #include "model/model.h"
+#include "units.h"
 
 namespace ssi::generator::detail {
 
 struct KeywordReader {
   Model &model;
-  Line line;                  // the current line, consumed word by word
-  Word word;                  // the word just taken
-  bool options_phase = false; // the options file is being read
-  bool finished = false;      // the options file has been read to its end
+  Line line;                   // the current line, consumed word by word
+  Word word;                   // the word just taken
+  bool options_phase = false;  // the options file is being read
+  bool finished = false;       // the options file has been read to its end
+  std::size_t line_number = 0; // of the current line, in the file being read
 };
+
+// The current line of the loop: the file on unit 10 and the line's number.
+inline InputLine current_line(const KeywordReader &reader) {
+  return {unit_file_name(input_unit), reader.line_number};
+}
+
+// A refusal of a word of the current line: the stop's messages, then the
+// located line naming the current line.
+template <class StopCall>
+[[noreturn]] void refuse_current_line(const KeywordReader &reader, std::string_view what,
+                                      StopCall &&stop) {
+  stop_at_line(current_line(reader), what, std::forward<StopCall>(stop));
+}
 
 // The next word of the current line (20 characters).
 inline const Word &next_word(KeywordReader &reader) {

@@ -119,7 +119,7 @@ double strict_real(std::string_view word, int unit, SourcePosition where) {
 }
 
 std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> values,
-                             std::int64_t maximum) {
+                             std::int64_t maximum, const InputLine &where) {
   std::size_t count = 0;
   Word word;
   for (std::int64_t taken = 0; taken < maximum; ++taken) {
@@ -129,7 +129,8 @@ std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> value
     }
     const std::optional<std::int64_t> value = convert_integer(word.view());
     if (!value) {
-      message_stop("erreur mot cle GRPA");
+      stop_at_line(where, expected_found("numero de groupe entier attendu", word.view()),
+                   [] { message_stop("erreur mot cle GRPA"); });
     }
     SSI_CHECK(count < values.size(), "group list beyond its table");
     values[count++] = *value;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fixed_string.h"
+#include "located_error.h"
 #include "source_position.h"
 
 namespace ssi::generator {
@@ -40,9 +41,10 @@ double strict_real(std::string_view word, int unit,
 
 // Up to `maximum` integers from the words of the line into `values`;
 // returns how many were taken. A word that is no integer stops the run with
-// "erreur mot cle GRPA". Words beyond the maximum stay on the line.
+// "erreur mot cle GRPA", located at `where`, the line's place in its file.
+// Words beyond the maximum stay on the line.
 std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> values,
-                             std::int64_t maximum);
+                             std::int64_t maximum, const InputLine &where);
 
 // values.size() reals with "(6(1X,1pe12.5))" from the next lines
 // (read_matrix fills a matrix column after column in the same way: one read

@@ -31,25 +31,32 @@ void set_groups(Model &model, Int subdomain, std::initializer_list<Int> values) 
   }
 }
 
-void append_group(Model &model, Int subdomain, Int value) {
-  GroupList &list = model.subdomains[subdomain].groups;
+// A refusal names the current line, the keyword that adds the group.
+void append_group(const KeywordReader &reader, Int subdomain, Int value) {
+  GroupList &list = reader.model.subdomains[subdomain].groups;
   if (list.count >= group_capacity) {
-    cnstop("liste de groupes d un sous-domaine de plus de 20 numeros");
+    refuse_current_line(reader,
+                        expected_found("au plus 20 groupes par sous-domaine attendus",
+                                       "groupe " + std::to_string(value)),
+                        [] { cnstop("liste de groupes d un sous-domaine de plus de 20 numeros"); });
   }
   list.entries[size_of(list.count++)] = value;
 }
 
 // The list -1, then the numbers from `second` on, `count` entries in all.
-void set_soil_groups(Model &model, Int subdomain, Int second, Int count) {
-  model.subdomains[subdomain].groups.count = 0;
+void set_soil_groups(const KeywordReader &reader, Int subdomain, Int second, Int count) {
+  reader.model.subdomains[subdomain].groups.count = 0;
   for (Int entry = 0; entry < count; ++entry) {
-    append_group(model, subdomain, entry == 0 ? -1 : second + entry - 1);
+    append_group(reader, subdomain, entry == 0 ? -1 : second + entry - 1);
   }
 }
 
-Int checked_subdomain(Int index) {
+// The sub-domain number of the word just taken.
+Int checked_subdomain(const KeywordReader &reader, Int index) {
   if (index < 0 || index > subdomain_last) {
-    cnstop("numero de sous-domaine hors de 0 a 10");
+    refuse_current_line(
+        reader, expected_found("numero de sous-domaine de 0 a 10 attendu", reader.word.view()),
+        [] { cnstop("numero de sous-domaine hors de 0 a 10"); });
   }
   return index;
 }
@@ -79,7 +86,9 @@ ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> g
       take_word(word.span(), line.span());
       const std::optional<Int> value = convert_integer(word.view());
       if (!value) {
-        message_stop(" ERREUR DE LECTURE DES ELEMENTS");
+        stop_at_line(last_line_read(unit),
+                     expected_found("numero de noeud entier attendu", word.view()),
+                     [] { message_stop(" ERREUR DE LECTURE DES ELEMENTS"); });
       }
       work[slot] = *value;
     }
@@ -106,7 +115,9 @@ ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> g
     // Its magnitude, offset by the groups of the earlier blocks, must stay
     // an integer.
     if (g < -group_number_limit || g > group_number_limit) {
-      cnstop("numero de groupe d element trop grand");
+      stop_at_line(last_line_read(unit),
+                   expected_found("numero de groupe d element plus petit attendu", word.view()),
+                   [] { cnstop("numero de groupe d element trop grand"); });
     }
     // A negative group lists the element's nodes in the reverse order: a
     // point stays a point, and a six- or eight-node face turns around its
@@ -154,7 +165,8 @@ ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> g
 // layered soil (s + 1) with the other groups; with a fluid, the fluid
 // (s + 2) on groups 2 and 3; with a numbered configuration, empty
 // sub-domains up to the count.
-void set_subdomains(Model &model, SubdomainVariant variant, Int count) {
+void set_subdomains(const KeywordReader &reader, SubdomainVariant variant, Int count) {
+  Model &model = reader.model;
   const Int s = model.structure_subdomain;
   const Int g = model.element_group_count;
   const bool soil_alone = variant == SubdomainVariant::soil;
@@ -173,11 +185,11 @@ void set_subdomains(Model &model, SubdomainVariant variant, Int count) {
   }
   model.subdomains[s + 1].description = "STRAtifie";
   if (fluid) {
-    set_soil_groups(model, s + 1, 3, std::max<Int>(g - 1, 0));
+    set_soil_groups(reader, s + 1, 3, std::max<Int>(g - 1, 0));
     model.subdomains[s + 2].description = "DFLUI RO 1000 CELER 1500 SURF 0.";
     set_groups(model, s + 2, {-2, -3});
   } else {
-    set_soil_groups(model, s + 1, 2, g);
+    set_soil_groups(reader, s + 1, 2, g);
   }
   if (variant == SubdomainVariant::numbered) {
     for (Int subdomain = s + 2; subdomain <= count; ++subdomain) {
@@ -212,7 +224,8 @@ void read_nodes(KeywordReader &reader) {
   const Int n = strict_integer(next_word(reader).view(), input_unit);
   model.node_count = n;
   if (n > node_capacity) {
-    message_stop("taille memoire insuffisante , nodmx");
+    refuse_current_line(reader, expected_found("au plus 5000 noeuds attendus", reader.word.view()),
+                        [] { message_stop("taille memoire insuffisante , nodmx"); });
   }
   read_coordinates(input_unit, model.node_coords.slice(0, 3 * size_of(n)), n);
   model.mesh_present = true;
@@ -226,13 +239,25 @@ void read_element_block(KeywordReader &reader, bool control_points) {
   const Int n = strict_integer(next_word(reader).view(), input_unit);
   model.control_element_count = control_points ? n : 0;
   if (n > element_capacity) {
-    message_stop("taille memoire insuffisante , nelmx");
+    refuse_current_line(reader,
+                        expected_found("au plus 5000 elements attendus", reader.word.view()),
+                        [] { message_stop("taille memoire insuffisante , nelmx"); });
   }
   if (n < 0) {
-    cnstop("nombre d elements negatif dans un bloc ELEM ou POIN");
+    refuse_current_line(
+        reader, expected_found("nombre d elements positif ou nul attendu", reader.word.view()),
+        [] { cnstop("nombre d elements negatif dans un bloc ELEM ou POIN"); });
   }
   if (model.element_count + n > element_capacity) {
-    cnstop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs");
+    refuse_current_line(
+        reader,
+        expected_found("au plus " + std::to_string(element_capacity - model.element_count) +
+                           " elements de plus attendus",
+                       reader.word.view()),
+        [] {
+          cnstop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des "
+                 "blocs");
+        });
   }
   const std::size_t first = size_of(model.element_count);
   const std::size_t count = size_of(n);
@@ -240,8 +265,13 @@ void read_element_block(KeywordReader &reader, bool control_points) {
       model.element_nodes.slice(first * node_slots, count * size_of(node_slots));
   const std::span<Int> groups = model.element_group.slice(first, count);
   const ElementBlock block = read_element_lines(input_unit, nodes, groups);
+  // The block is refused at its keyword line.
   if (model.element_group_count + block.group_count > group_capacity) {
-    cnstop("taille memoire insuffisante : plus de 20 groupes d elements");
+    refuse_current_line(
+        reader,
+        expected_found("au plus 20 groupes d elements attendus",
+                       std::to_string(model.element_group_count + block.group_count) + " groupes"),
+        [] { cnstop("taille memoire insuffisante : plus de 20 groupes d elements"); });
   }
   for (Int &group : groups) {
     group += model.element_group_count;
@@ -255,38 +285,38 @@ void read_element_block(KeywordReader &reader, bool control_points) {
 }
 
 void set_structure_and_soil(KeywordReader &reader) {
-  set_subdomains(reader.model, SubdomainVariant::soil, reader.model.structure_subdomain + 1);
+  set_subdomains(reader, SubdomainVariant::soil, reader.model.structure_subdomain + 1);
 }
 
 void set_structure_soil_and_fluid(KeywordReader &reader) {
-  set_subdomains(reader.model, SubdomainVariant::soil_and_fluid,
-                 reader.model.structure_subdomain + 2);
+  set_subdomains(reader, SubdomainVariant::soil_and_fluid, reader.model.structure_subdomain + 2);
 }
 
 void read_subdomain_count(KeywordReader &reader) {
   // A word that is no integer counts as 0.
-  const Int n = checked_subdomain(convert_integer(next_word(reader).view()).value_or(0));
-  set_subdomains(reader.model, SubdomainVariant::numbered, n);
+  const Int n = checked_subdomain(reader, convert_integer(next_word(reader).view()).value_or(0));
+  set_subdomains(reader, SubdomainVariant::numbered, n);
 }
 
 void read_subdomain_zero_groups(KeywordReader &reader) {
   Model &model = reader.model;
   GroupList &list = model.subdomains[0].groups;
-  list.count = read_group_list(reader.line.span(), list.entries, model.element_group_count);
+  list.count = read_group_list(reader.line.span(), list.entries, model.element_group_count,
+                               current_line(reader));
   const Int s = model.structure_subdomain;
   if (s > 0) {
-    append_group(model, s, model.element_group_count + 1);
+    append_group(reader, s, model.element_group_count + 1);
   }
 }
 
 void read_subdomain(KeywordReader &reader) {
   Model &model = reader.model;
-  Subdomain &subdomain =
-      model.subdomains[checked_subdomain(convert_integer(next_word(reader).view()).value_or(0))];
+  Subdomain &subdomain = model.subdomains[checked_subdomain(
+      reader, convert_integer(next_word(reader).view()).value_or(0))];
   if (reader.line.view().find("GROU") != std::string_view::npos) {
     next_word(reader);
-    subdomain.groups.count =
-        read_group_list(reader.line.span(), subdomain.groups.entries, model.element_group_count);
+    subdomain.groups.count = read_group_list(reader.line.span(), subdomain.groups.entries,
+                                             model.element_group_count, current_line(reader));
     return;
   }
   subdomain.description = reader.line.view();
@@ -296,7 +326,9 @@ void read_subdomain(KeywordReader &reader) {
 void read_group_label(KeywordReader &reader) {
   const Int j = convert_integer(next_word(reader).view()).value_or(0);
   if (j < 1 || j > group_capacity) {
-    cnstop("numero de groupe hors de 1 a 20 apres GROU");
+    refuse_current_line(reader,
+                        expected_found("numero de groupe de 1 a 20 attendu", reader.word.view()),
+                        [] { cnstop("numero de groupe hors de 1 a 20 apres GROU"); });
   }
   reader.model.group_labels[j] = reader.line.view();
   blank_line(reader);

@@ -2,7 +2,9 @@
 // exchange file with their items. Every number here is converted strictly:
 // a malformed word ends the run.
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "cnstop.h"
 #include "free_format.h"
@@ -38,7 +40,8 @@ Load &current_load(KeywordReader &reader, std::string_view keyword) {
     std::string message = "mot cle ";
     message.append(keyword);
     message += " avant tout chargement TEMP ou FREQ";
-    cnstop(message);
+    refuse_current_line(reader, expected_found("chargement TEMP ou FREQ ouvert attendu", keyword),
+                        [&] { cnstop(message); });
   }
   return reader.model.loads[reader.model.load_count];
 }
@@ -46,65 +49,91 @@ Load &current_load(KeywordReader &reader, std::string_view keyword) {
 // The running number first + n - 1 of an item, inside its family's table.
 // The numbers come from the file as any 64-bit integers: a sum beyond that
 // range is outside the table as well.
-Int item_number(Int first, Int n) {
+Int item_number(const KeywordReader &reader, Int first, Int n) {
   Int p = 0;
   if (__builtin_sub_overflow(n, 1, &p) || __builtin_add_overflow(first, p, &p) || p < 1 ||
       p > item_capacity) {
-    cnstop("numero d item de chargement hors de 1 a 50 , nchrmx");
+    refuse_current_line(
+        reader,
+        expected_found("numero d item dans la limite de 50 items attendu", std::to_string(n)),
+        [] { cnstop("numero d item de chargement hors de 1 a 50 , nchrmx"); });
   }
   return p;
 }
 
-void check_mode_counts(const Model &model) {
+// The counts are refused at the word just taken, the last count of the line.
+void check_mode_counts(const KeywordReader &reader) {
+  const Model &model = reader.model;
   // Two counts whose sum leaves the integer range have the same sign: too
   // many modes when positive, negative counts otherwise.
   Int total = 0;
   const bool beyond_range =
       __builtin_add_overflow(model.static_mode_count, model.dynamic_mode_count, &total);
   if (beyond_range ? model.static_mode_count > 0 : total > mode_capacity) {
-    message_stop("taille memoire insuffisante , nchmx");
+    refuse_current_line(reader,
+                        expected_found("au plus 3000 modes en tout attendus", reader.word.view()),
+                        [] { message_stop("taille memoire insuffisante , nchmx"); });
   }
   if (model.static_mode_count < 0 || model.dynamic_mode_count < 0) {
-    cnstop("nombre de modes negatif");
+    refuse_current_line(
+        reader, expected_found("nombre de modes positif ou nul attendu", reader.word.view()),
+        [] { cnstop("nombre de modes negatif"); });
   }
 }
 
 // Adds a load's count of items to their family's total, within item_capacity. A
 // total that would leave the integer range (counts far beyond the capacity,
 // or far below zero) is refused in the same way.
-void add_items(ItemFamily &family, Int count) {
+void add_items(const KeywordReader &reader, ItemFamily &family, Int count) {
   Int sum = 0;
   if (__builtin_add_overflow(family.total, count, &sum) || sum > item_capacity) {
-    message_stop("taille memoire insuffisante , nchrmx");
+    refuse_current_line(
+        reader,
+        expected_found("au plus 50 items de cette famille en tout attendus", reader.word.view()),
+        [] { message_stop("taille memoire insuffisante , nchrmx"); });
   }
   family.total = sum;
 }
 
+// A direction of length 0 is refused at the line it was read from, the last one.
 void scale_to_unit_length(Vector3 &v) {
   const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   if (length == 0.0) {
-    cnstop("direction de longueur nulle");
+    std::string components;
+    for (const double component : v) {
+      char digits[32];
+      const auto written = std::to_chars(digits, digits + sizeof digits, component);
+      components += components.empty() ? "" : " ";
+      components.append(digits, written.ptr);
+    }
+    stop_at_line(last_line_read(input_unit),
+                 expected_found("direction de longueur non nulle attendue", components),
+                 [] { cnstop("direction de longueur nulle"); });
   }
   for (double &component : v) {
     component /= length;
   }
 }
 
-void open_load(Model &model) {
+void open_load(const KeywordReader &reader, std::string_view keyword) {
+  Model &model = reader.model;
   if (model.load_count + 1 > load_capacity) {
-    message_stop("taille memoire insuffisante , nbevmx");
+    refuse_current_line(reader, expected_found("au plus 20 chargements attendus", keyword),
+                        [] { message_stop("taille memoire insuffisante , nbevmx"); });
   }
   model.load_count += 1;
   Load &load = model.loads[model.load_count];
+  load.opened_at = current_line(reader);
   load.structure_items.first = model.structure_items.total + 1;
   load.soil_points.first = model.soil_points.total + 1;
   load.fluid_points.first = model.fluid_points.total + 1;
 }
 
 // Gives the items of a load's range the signal type.
-void set_types(ItemFamily &family, const ItemRange &range, SignalType type) {
+void set_types(const KeywordReader &reader, ItemFamily &family, const ItemRange &range,
+               SignalType type) {
   for (Int n = 1; n <= range.count; ++n) {
-    family.items[item_number(range.first, n)].type = type;
+    family.items[item_number(reader, range.first, n)].type = type;
   }
 }
 
@@ -139,7 +168,7 @@ bool read_reduced_matrix(KeywordReader &reader, std::string_view selector, const
 void read_item_loads(KeywordReader &reader, std::string_view keyword, GrowingTable<double> &table,
                      Int mode_count) {
   const Load &load = current_load(reader, keyword);
-  const Int p = item_number(load.structure_items.first, strict_next(reader));
+  const Int p = item_number(reader, load.structure_items.first, strict_next(reader));
   const std::size_t column = size_of(mode_count);
   read_matrix(input_unit, table.slice(size_of(p - 1) * column, column), mode_count, 1);
 }
@@ -162,7 +191,9 @@ void read_mode_values(KeywordReader &reader) {
     return;
   }
   if (m < 1 || m > mode_capacity) {
-    cnstop("numero de mode hors de 1 a 3000 , nchmx");
+    refuse_current_line(reader,
+                        expected_found("numero de mode de 1 a 3000 attendu", reader.word.view()),
+                        [] { cnstop("numero de mode hors de 1 a 3000 , nchmx"); });
   }
   // One line per node: its three components.
   const std::size_t nodes = size_of(model.node_count);
@@ -192,7 +223,7 @@ void read_dynamic_block(KeywordReader &reader) {
   } else {
     model.dynamic_mode_count = strict_integer(w.view(), input_unit);
     blank_line(reader);
-    check_mode_counts(model);
+    check_mode_counts(reader);
   }
 }
 
@@ -211,7 +242,7 @@ void read_static_block(KeywordReader &reader) {
   }
   model.static_mode_count = strict_integer(w.view(), input_unit);
   blank_line(reader);
-  check_mode_counts(model);
+  check_mode_counts(reader);
 }
 
 void read_coupling_block(KeywordReader &reader) {
@@ -226,7 +257,7 @@ void read_coupling_block(KeywordReader &reader) {
   model.dynamic_mode_count = strict_integer(w.view(), input_unit);
   model.static_mode_count = strict_next(reader);
   blank_line(reader);
-  check_mode_counts(model);
+  check_mode_counts(reader);
 }
 
 // TEMP and three labelled numbers, start t0, duration t1 and step dt: a
@@ -235,7 +266,7 @@ void read_coupling_block(KeywordReader &reader) {
 void open_time_load(KeywordReader &reader) {
   const auto [t0, t1, dt] = labelled_values(reader);
   Model &model = reader.model;
-  open_load(model);
+  open_load(reader, "TEMP");
   Load &load = model.loads[model.load_count];
   load.time.start = t0;
   load.time.step = dt;
@@ -251,7 +282,7 @@ void open_time_load(KeywordReader &reader) {
 void open_frequency_load(KeywordReader &reader) {
   const auto [f0, f1, df] = labelled_values(reader);
   Model &model = reader.model;
-  open_load(model);
+  open_load(reader, "FREQ");
   Load &load = model.loads[model.load_count];
   load.frequency.minimum = f0;
   load.frequency.step = df;
@@ -268,11 +299,11 @@ void read_structure_items(KeywordReader &reader) {
   const Int count = model.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
   load.structure_items.count = count;
   blank_line(reader);
-  add_items(model.structure_items, count);
+  add_items(reader, model.structure_items, count);
   if (count > 0) {
     load.kind = LoadKind::structure_items_only;
   }
-  set_types(model.structure_items, load.structure_items, SignalType::displacement);
+  set_types(reader, model.structure_items, load.structure_items, SignalType::displacement);
 }
 
 // SOLS (seismic soil points) or SOUS (soil source points): the two cannot
@@ -285,11 +316,15 @@ void read_soil_points(KeywordReader &reader, bool seismic) {
   load.soil_points.count = n;
   blank_line(reader);
   if (n > 0) {
-    add_items(model.soil_points, n);
+    add_items(reader, model.soil_points, n);
     write_list(unit_stdout, seismic ? "ok1" : "ok2", model.seismic_load_present,
                model.soil_source_present, keyword);
     if (seismic ? model.soil_source_present : model.seismic_load_present) {
-      cnstop("chargement sol incompatible avec précédents");
+      refuse_current_line(reader,
+                          expected_found(seismic ? "pas de SOLS apres SOUS attendu"
+                                                 : "pas de SOUS apres SOLS attendu",
+                                         keyword),
+                          [] { cnstop("chargement sol incompatible avec précédents"); });
     }
     if (seismic) {
       load.kind = LoadKind::seismic;
@@ -300,7 +335,7 @@ void read_soil_points(KeywordReader &reader, bool seismic) {
       model.soil_source_present = true;
     }
   }
-  set_types(model.soil_points, load.soil_points,
+  set_types(reader, model.soil_points, load.soil_points,
             seismic ? SignalType::acceleration : SignalType::displacement);
 }
 
@@ -310,11 +345,11 @@ void read_fluid_points(KeywordReader &reader) {
   const Int n = strict_next(reader);
   load.fluid_points.count = n;
   blank_line(reader);
-  add_items(model.fluid_points, n);
+  add_items(reader, model.fluid_points, n);
   if (n > 0) {
     load.kind = LoadKind::fluid_sources;
   }
-  set_types(model.fluid_points, load.fluid_points, SignalType::displacement);
+  set_types(reader, model.fluid_points, load.fluid_points, SignalType::displacement);
 }
 
 void read_signal_type(KeywordReader &reader) {
@@ -331,16 +366,19 @@ void read_signal_type(KeywordReader &reader) {
   } else if (type_word == "ACCE") {
     type = SignalType::acceleration;
   } else {
-    message_stop("erreur TYPE");
+    refuse_current_line(reader,
+                        expected_found("DEPL, FORC, VITE ou ACCE attendu", reader.word.view()),
+                        [] { message_stop("erreur TYPE"); });
   }
   if (family == "CHAR") {
-    model.structure_items.items[item_number(load.structure_items.first, n)].type = type;
+    model.structure_items.items[item_number(reader, load.structure_items.first, n)].type = type;
   } else if (family == "SOLS" || family == "SOUS") {
-    model.soil_points.items[item_number(load.soil_points.first, n)].type = type;
+    model.soil_points.items[item_number(reader, load.soil_points.first, n)].type = type;
   } else if (family == "SOUF") {
-    model.fluid_points.items[item_number(load.fluid_points.first, n)].type = type;
+    model.fluid_points.items[item_number(reader, load.fluid_points.first, n)].type = type;
   } else {
-    message_stop("erreur TYPE");
+    refuse_current_line(reader, expected_found("CHAR, SOLS, SOUS ou SOUF attendu", family.view()),
+                        [] { message_stop("erreur TYPE"); });
   }
   blank_line(reader);
 }
@@ -352,18 +390,18 @@ void read_direction(KeywordReader &reader) {
   const Int n = strict_next(reader);
   blank_line(reader);
   if (family == "SOLS") {
-    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    Item &point = model.soil_points.items[item_number(reader, load.soil_points.first, n)];
     read_reals(input_unit, point.direction);
     load.kind = LoadKind::seismic;
     scale_to_unit_length(point.direction);
   } else if (family == "SOUS") {
-    Item &point = model.soil_points.items[item_number(load.soil_points.first, n)];
+    Item &point = model.soil_points.items[item_number(reader, load.soil_points.first, n)];
     read_reals(input_unit, point.position);
     read_reals(input_unit, point.direction);
     load.kind = LoadKind::soil_sources;
     scale_to_unit_length(point.direction);
   } else if (family == "SOUF") {
-    Item &point = model.fluid_points.items[item_number(load.fluid_points.first, n)];
+    Item &point = model.fluid_points.items[item_number(reader, load.fluid_points.first, n)];
     read_reals(input_unit, point.position);
     load.kind = LoadKind::fluid_sources;
   } else if (family == "ONDE") {
@@ -371,7 +409,8 @@ void read_direction(KeywordReader &reader) {
     read_list(UnitAt(input_unit), std::span<double>(load.direction));
     scale_to_unit_length(load.direction);
   } else {
-    cnstop("erreur DIRECTION");
+    refuse_current_line(reader, expected_found("SOLS, SOUS, SOUF ou ONDE attendu", family.view()),
+                        [] { cnstop("erreur DIRECTION"); });
   }
 }
 
@@ -394,10 +433,12 @@ void read_signal_function(KeywordReader &reader) {
   }
   if (items != nullptr) {
     const Int m = strict_next(reader);
-    const Int p = item_number(first, n);
+    const Int p = item_number(reader, first, n);
     items->items[p].sample_count = m;
     if (m > sample_capacity) {
-      cnstop("taille memoire insuffisante , nbtimx");
+      refuse_current_line(reader,
+                          expected_found("au plus 5000 echantillons attendus", reader.word.view()),
+                          [] { cnstop("taille memoire insuffisante , nbtimx"); });
     }
     read_matrix(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
   }

@@ -26,7 +26,8 @@ void read_file_name(KeywordReader &reader, Line &name, std::string_view missing,
   const std::string_view rest = reader.line.view();
   const std::size_t start = rest.find_first_not_of(' ');
   if (start == std::string_view::npos) {
-    cnstop(missing);
+    refuse_current_line(reader, "nom de fichier attendu, rien trouve sur la ligne",
+                        [&] { cnstop(missing); });
   }
   name = up_to_blank(rest.substr(start));
   write_list(unit_stdout, trace, name);
@@ -40,13 +41,16 @@ void read_frequency_range(KeywordReader &reader) {
   model.freq_min = lenient_real(reader);
   model.freq_max = lenient_real(reader);
   model.freq_step = lenient_real(reader);
+  model.frequency_range_at = current_line(reader);
 }
 
 void read_frequency_list(KeywordReader &reader) {
   Model &model = reader.model;
   model.freq_list_count = lenient_integer(reader);
   if (model.freq_list_count > frequency_capacity) {
-    cnstop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE");
+    refuse_current_line(
+        reader, expected_found("au plus 5000 frequences attendues", reader.word.view()),
+        [] { cnstop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"); });
   }
   read_list(UnitAt(input_unit), model.freq_list.slice(0, size_of(model.freq_list_count)));
 }
@@ -64,7 +68,9 @@ void read_control_points(KeywordReader &reader) {
   Model &model = reader.model;
   model.control_point_count = lenient_integer(reader);
   if (model.control_point_count > control_point_capacity) {
-    cnstop("taille memoire insuffisante : plus de 5000 points de controle dans CONT");
+    refuse_current_line(
+        reader, expected_found("au plus 5000 points de controle attendus", reader.word.view()),
+        [] { cnstop("taille memoire insuffisante : plus de 5000 points de controle dans CONT"); });
   }
   read_list(UnitAt(input_unit),
             model.control_points.slice(0, 3 * size_of(model.control_point_count)));

@@ -17,6 +17,7 @@
 
 #include "fixed_string.h"
 #include "handover.h"
+#include "located_error.h"
 #include "model/growing_table.h"
 #include "model/indexed_table.h"
 
@@ -87,6 +88,7 @@ struct Load {
   ItemRange soil_points;
   ItemRange fluid_points;
   Vector3 direction{}; // of the incident waves
+  InputLine opened_at; // its TEMP or FREQ line, which a refusal of its axis names
 };
 
 // One item of a family, by its running number.
@@ -227,6 +229,7 @@ struct Model {
   double freq_min = 0.0;
   double freq_max = 0.0;
   double freq_step = 0.0;
+  InputLine frequency_range_at; // the options' FREQ line, when there is one
   Int freq_list_count = 0;
   GrowingTable<double> freq_list;
   bool surface_flag = false;

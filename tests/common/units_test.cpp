@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixed_string.h"
+#include "located_error.h"
 #include "stop.h"
 #include "test_support.h"
 
@@ -66,6 +67,79 @@ TEST(Units, LastLineWithoutLineFeedIsARecord) {
   EXPECT_EQ(line, "second");
   EXPECT_EQ(try_read(94, whole, line), IoStatus::end);
   close_unit(94);
+}
+
+TEST(Units, LineNumberIsTheCountOfRecordsRead) {
+  write_file("counted.txt", "1 2\n3\n4\nfive\nsix");
+  open_unit(94, "counted.txt", OpenFor::reading);
+  EXPECT_EQ(unit_line_number(94), 0u);
+  static const Layout two_records{"(I2/I2)"};
+  std::int64_t first = 0, second = 0;
+  ASSERT_EQ(try_read(94, two_records, first, second), IoStatus::ok);
+  EXPECT_EQ(unit_line_number(94), 2u);
+  // A free-format read takes as many records as its values need.
+  std::int64_t values[2] = {};
+  ASSERT_EQ(try_read_list(94, std::span<std::int64_t>(values)), IoStatus::error);
+  EXPECT_EQ(unit_line_number(94), 4u);
+  static const Layout whole{"(a)"};
+  FixedString<8> line;
+  ASSERT_EQ(try_read(94, whole, line), IoStatus::ok);
+  EXPECT_EQ(try_read(94, whole, line), IoStatus::end);
+  EXPECT_EQ(unit_line_number(94), 5u); // the last line has no line feed
+  // Opened again, the file is counted from its start.
+  open_unit(94, "counted.txt", OpenFor::reading);
+  EXPECT_EQ(unit_line_number(94), 0u);
+  close_unit(94);
+}
+
+// A read that fails on a file: the diagnostic names the line (the count
+// reached, at an end of file), then the located line says what was expected
+// and quotes the field.
+TEST(Units, AFailedReadOnAFileNamesItsLine) {
+  struct Case {
+    const char *text;
+    bool free_format;
+    const char *diagnostic_end;
+    const char *located;
+  };
+  const Case cases[] = {
+      {"    1\n    x\n", false, "erreur de lecture, unite 94, fichier 'bad.txt', ligne 2\n",
+       "prog: bad.txt:2: entier attendu, trouve 'x'\n"},
+      {"1.5 2.x\n", true, "erreur de lecture, unite 94, fichier 'bad.txt', ligne 1\n",
+       "prog: bad.txt:1: reel attendu, trouve '2.x'\n"},
+      {"    1\n", false, "fin de fichier, unite 94, fichier 'bad.txt', ligne 1\n",
+       "prog: bad.txt:1: entier attendu, le fichier se termine ici\n"},
+      {"", true, "fin de fichier, unite 94, fichier 'bad.txt', ligne 0\n",
+       "prog: bad.txt:1: reel attendu, le fichier se termine ici\n"},
+  };
+  set_program_name("prog");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    write_file("bad.txt", c.text);
+    open_unit(94, "bad.txt", OpenFor::reading);
+    static const Layout integers{"(I5)"};
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      if (c.free_format) {
+        double values[2] = {};
+        read_list(94, std::span<double>(values));
+      } else {
+        std::int64_t first = 0, second = 0;
+        read(94, integers, first, second);
+      }
+    } catch (const Stop &stop) {
+      status = stop.status;
+    }
+    flush_units();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    close_unit(94);
+    EXPECT_EQ(status, exit_input_error);
+    const std::size_t end = err.find('\n') + 1;
+    EXPECT_TRUE(err.substr(0, end).ends_with(c.diagnostic_end)) << err;
+    EXPECT_EQ(err.substr(end), c.located);
+  }
+  set_program_name("");
 }
 
 TEST(Units, TerminalUnits) {

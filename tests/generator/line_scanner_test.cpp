@@ -100,7 +100,7 @@ TEST_F(LineScannerTest, StrictConversionEndsTheRunWithTheDiagnostic) {
 TEST_F(LineScannerTest, GroupListTakesAtMostTheMaximumAndLeavesTheRest) {
   Line line(" 4 5 6 7");
   std::array<std::int64_t, 20> values{};
-  const std::int64_t count = read_group_list(line.span(), values, 3);
+  const std::int64_t count = read_group_list(line.span(), values, 3, {"exchange.txt", 1});
   EXPECT_EQ(count, 3);
   EXPECT_EQ((std::vector<std::int64_t>(values.begin(), values.begin() + 3)),
             (std::vector<std::int64_t>{4, 5, 6}));
@@ -113,7 +113,7 @@ TEST_F(LineScannerTest, GroupListStopsOnAWordThatIsNoInteger) {
   ::testing::internal::CaptureStdout();
   int status = -1;
   try {
-    read_group_list(line.span(), values, 3);
+    read_group_list(line.span(), values, 3, {"exchange.txt", 1});
   } catch (const Stop &stop) {
     status = stop.status;
   }

@@ -6,9 +6,12 @@
 // Channels: a refusal met while a keyword is read ends standard output with
 // its message; a fatal stop frames its message alone on standard error; a
 // failed read, write or open is the run-time diagnostic on standard error
-// (exit status 2). Whatever the channel, a run that stops leaves the folder
-// as it found it (a previous run's dataset intact, no temporary left), but
-// for the transform's report fort.7, and no "STOP" reaches standard output.
+// (exit status 2). A refusal caused by a line of an input file then names
+// that line on standard error, after those messages ("gtmurve: FILE:LINE:
+// what was expected, and the word found"); the diagnostic names the line
+// too. Whatever the channel, a run that stops leaves the folder as it found
+// it (a previous run's dataset intact, no temporary left), but for the
+// transform's report fort.7, and no "STOP" reaches standard output.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,6 +58,7 @@ struct Refusal {
   std::string out_tail{};                   // the end of standard output
   std::string message{};                    // the framed message, on standard error
   std::string diagnostic{};                 // the run-time diagnostic: what failed, unit and file
+  std::string located{}; // the located line that ends standard error, for a bad input line
   bool no_flag_note = false;
   std::vector<std::string> written{}; // files present afterwards
   std::vector<std::string> unwritten = {"g.freq"};
@@ -62,6 +66,11 @@ struct Refusal {
   std::vector<FileText> beginnings{}; // first bytes afterwards
   std::optional<std::set<std::string>> storage{}; // what the storage folder holds afterwards
 };
+
+// The located line of a refusal: "gtmurve: FILE:LINE: what".
+std::string located(const std::string &where_and_what) {
+  return "gtmurve: " + where_and_what + "\n";
+}
 
 std::string repeated(int count, const std::string &text) {
   std::string all;
@@ -196,92 +205,119 @@ const Refusal refusals[] = {
     {.what = "nodes beyond nodmx",
      .exchange = "NOEU 5001\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nodmx\n"},
+     .out_tail = " taille memoire insuffisante , nodmx\n",
+     .located = located("exchange.txt:1: au plus 5000 noeuds attendus, trouve '5001'")},
     {.what = "elements of one block beyond nelmx",
      .exchange = "ELEM 5001\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nelmx\n"},
+     .out_tail = " taille memoire insuffisante , nelmx\n",
+     .located = located("exchange.txt:1: au plus 5000 elements attendus, trouve '5001'")},
     {.what = "elements of all blocks beyond nelmx",
      .exchange = "ELEM 3000\n" + repeated(3000, "1 2 3\n") + "ELEM 3000\n",
      .status = 1,
      .message =
-         "taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs"},
+         "taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des blocs",
+     .located =
+         located("exchange.txt:3002: au plus 2000 elements de plus attendus, trouve '3000'")},
     {.what = "negative element count",
      .exchange = "ELEM -1\n",
      .status = 1,
-     .message = "nombre d elements negatif dans un bloc ELEM ou POIN"},
+     .message = "nombre d elements negatif dans un bloc ELEM ou POIN",
+     .located = located("exchange.txt:1: nombre d elements positif ou nul attendu, trouve '-1'")},
     {.what = "letter among the first eight nodes",
      .exchange = "ELEM 1\n1 2 A\n",
      .status = 1,
-     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n"},
+     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n",
+     .located = located("exchange.txt:2: numero de noeud entier attendu, trouve 'A'")},
     {.what = "sign alone as an element node",
      .exchange = "ELEM 1\n1 2 - 4 5 6 7 8 GR 1\n",
      .status = 1,
-     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n"},
+     .out_tail = "  ERREUR DE LECTURE DES ELEMENTS\n",
+     .located = located("exchange.txt:2: numero de noeud entier attendu, trouve '-'")},
     {.what = "free-format coordinate",
      .exchange = "NOEU 2\n0 0 0\n1 x 0\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 3",
+     .located = located("exchange.txt:3: reel attendu, trouve 'x'")},
     {.what = "sign alone as a free-format coordinate",
      .exchange = "NOEU 1\n0. + 0.\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: reel attendu, trouve '+'")},
     {.what = "two signs in a free-format coordinate",
      .exchange = "NOEU 1\n1. +-1 0.\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: reel attendu, trouve '+-1'")},
     {.what = "strict integer after NOEU",
      .exchange = "NOEU x\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 1",
+     .located = located("exchange.txt:1: entier attendu, trouve 'x'")},
     {.what = "coordinate block cut short",
      .exchange = "NOEU 2\n0 0 0\n",
      .status = 2,
-     .diagnostic = "fin de fichier" + in_exchange},
+     .diagnostic = "fin de fichier" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: reel attendu, le fichier se termine ici")},
     {.what = "element block cut short",
      .exchange = "ELEM 2\n1 2 3\n",
      .status = 2,
-     .diagnostic = "fin de fichier" + in_exchange},
+     .diagnostic = "fin de fichier" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: ligne attendue, le fichier se termine ici")},
     {.what = "strict integer after GR",
      .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR 2x\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: entier attendu, trouve '2x'")},
     {.what = "group number beyond an integer",
      .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR " + too_big + "\n",
      .status = 1,
-     .message = "numero de groupe d element trop grand"},
+     .message = "numero de groupe d element trop grand",
+     .located = located("exchange.txt:2: numero de groupe d element plus petit attendu, trouve "
+                        "'9223372036854775807'")},
     {.what = "most negative group number",
      .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR -9223372036854775808\n",
      .status = 1,
-     .message = "numero de groupe d element trop grand"},
+     .message = "numero de groupe d element trop grand",
+     .located = located("exchange.txt:2: numero de groupe d element plus petit attendu, trouve "
+                        "'-9223372036854775808'")},
     {.what = "group number beyond an integer after a first group",
      .exchange = "ELEM 1\n1 2 3 0 0 0 0 0 GR 2\nELEM 1\n1 2 3 0 0 0 0 0 GR " + too_big + "\n",
      .status = 1,
-     .message = "numero de groupe d element trop grand"},
+     .message = "numero de groupe d element trop grand",
+     .located = located("exchange.txt:4: numero de groupe d element plus petit attendu, trouve "
+                        "'9223372036854775807'")},
     {.what = "a 21st group",
      .exchange = elements_in_groups(21),
      .status = 1,
-     .message = "taille memoire insuffisante : plus de 20 groupes d elements"},
+     .message = "taille memoire insuffisante : plus de 20 groupes d elements",
+     .located =
+         located("exchange.txt:1: au plus 20 groupes d elements attendus, trouve '21 groupes'")},
     {.what = "word after GRPA",
      .exchange = two_groups + "GRPA 1 X\n",
      .status = 1,
-     .out_tail = " erreur mot cle GRPA\n"},
+     .out_tail = " erreur mot cle GRPA\n",
+     .located = located("exchange.txt:4: numero de groupe entier attendu, trouve 'X'")},
     {.what = "sign alone after GRPA",
      .exchange = one_element + "GRPA -\n",
      .status = 1,
-     .out_tail = " erreur mot cle GRPA\n"},
+     .out_tail = " erreur mot cle GRPA\n",
+     .located = located("exchange.txt:3: numero de groupe entier attendu, trouve '-'")},
     {.what = "word after the GROU of DOMA",
      .exchange = two_groups + "DOMA 2 GROU 1 X\n",
      .status = 1,
-     .out_tail = " erreur mot cle GRPA\n"},
+     .out_tail = " erreur mot cle GRPA\n",
+     .located = located("exchange.txt:4: numero de groupe entier attendu, trouve 'X'")},
     {.what = "sub-domain count beyond 10",
      .exchange = "NDOM 11\n",
      .status = 1,
-     .message = "numero de sous-domaine hors de 0 a 10"},
+     .message = "numero de sous-domaine hors de 0 a 10",
+     .located = located("exchange.txt:1: numero de sous-domaine de 0 a 10 attendu, trouve '11'")},
     {.what = "negative sub-domain",
      .exchange = "DOMA -1 X\n",
      .status = 1,
-     .message = "numero de sous-domaine hors de 0 a 10"},
+     .message = "numero de sous-domaine hors de 0 a 10",
+     .located = located("exchange.txt:1: numero de sous-domaine de 0 a 10 attendu, trouve '-1'")},
     {.what = "malformed sub-domain count taken as 0",
      .exchange = "NDOM x\n",
      .status = 0,
@@ -294,163 +330,217 @@ const Refusal refusals[] = {
      .exchange = elements_in_groups(20) +
                  "DOMA 1 GROU 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\nGRPA 1\n",
      .status = 1,
-     .message = "liste de groupes d un sous-domaine de plus de 20 numeros"},
+     .message = "liste de groupes d un sous-domaine de plus de 20 numeros",
+     .located = located(
+         "exchange.txt:23: au plus 20 groupes par sous-domaine attendus, trouve 'groupe 21'")},
     {.what = "group 21 after GROU",
      .exchange = "GROU 21 X\n",
      .status = 1,
-     .message = "numero de groupe hors de 1 a 20 apres GROU"},
+     .message = "numero de groupe hors de 1 a 20 apres GROU",
+     .located = located("exchange.txt:1: numero de groupe de 1 a 20 attendu, trouve '21'")},
     {.what = "group 0 after GROU",
      .exchange = "GROU 0 X\n",
      .status = 1,
-     .message = "numero de groupe hors de 1 a 20 apres GROU"},
+     .message = "numero de groupe hors de 1 a 20 apres GROU",
+     .located = located("exchange.txt:1: numero de groupe de 1 a 20 attendu, trouve '0'")},
     {.what = "unknown keyword of the exchange file",
      .exchange = "noeu 3\n",
      .status = 1,
-     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" 3").str() + "\n"},
+     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" 3").str() + "\n",
+     .located = located("exchange.txt:1: mot cle attendu, trouve 'noeu'")},
 
     // The modes.
     {.what = "modes beyond nchmx",
      .exchange = "DYNA 2000\nSTAT 1001\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchmx\n"},
+     .out_tail = " taille memoire insuffisante , nchmx\n",
+     .located = located("exchange.txt:2: au plus 3000 modes en tout attendus, trouve '1001'")},
     {.what = "static modes beyond an integer",
      .exchange = "DYNA 1\nSTAT " + too_big + "\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchmx\n"},
+     .out_tail = " taille memoire insuffisante , nchmx\n",
+     .located = located(
+         "exchange.txt:2: au plus 3000 modes en tout attendus, trouve '9223372036854775807'")},
     {.what = "coupling modes beyond an integer",
      .exchange = "COUP " + too_big + " " + too_big + "\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchmx\n"},
+     .out_tail = " taille memoire insuffisante , nchmx\n",
+     .located = located(
+         "exchange.txt:1: au plus 3000 modes en tout attendus, trouve '9223372036854775807'")},
     {.what = "negative mode count",
      .exchange = "DYNA -1\n",
      .status = 1,
-     .message = "nombre de modes negatif"},
+     .message = "nombre de modes negatif",
+     .located = located("exchange.txt:1: nombre de modes positif ou nul attendu, trouve '-1'")},
     {.what = "mode 3001",
      .exchange = "NOEU 1\n0 0 0\nMODE DYNA x 3001\n",
      .status = 1,
-     .message = "numero de mode hors de 1 a 3000 , nchmx"},
+     .message = "numero de mode hors de 1 a 3000 , nchmx",
+     .located = located("exchange.txt:3: numero de mode de 1 a 3000 attendu, trouve '3001'")},
     {.what = "mode 0",
      .exchange = "MODE STAT x 0\n",
      .status = 1,
-     .message = "numero de mode hors de 1 a 3000 , nchmx"},
+     .message = "numero de mode hors de 1 a 3000 , nchmx",
+     .located = located("exchange.txt:1: numero de mode de 1 a 3000 attendu, trouve '0'")},
     {.what = "real of a six-per-line block",
      .exchange = "DYNA 2\nDYNA MASS\n  1.00000E+00  2.0000xE+00\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 3",
+     .located = located("exchange.txt:3: reel attendu, trouve '2.0000xE+00'")},
     {.what = "six-per-line block cut short",
      .exchange = "DYNA 7\nDYNA MASS\n  1.00000E+00  2.00000E+00\n",
      .status = 2,
-     .diagnostic = "fin de fichier" + in_exchange},
+     .diagnostic = "fin de fichier" + in_exchange + ", ligne 3",
+     .located = located("exchange.txt:3: reel attendu, le fichier se termine ici")},
     {.what = "two signs in a full column",
      .exchange = one_mode + " +-1.0000E+00 0.00000E+00 0.00000E+00\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 5",
+     .located = located("exchange.txt:5: reel attendu, trouve '+-1.0000E+00'")},
     {.what = "a sign alone in a column",
      .exchange = one_mode + "           - 0.00000E+00 0.00000E+00\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 5",
+     .located = located("exchange.txt:5: reel attendu, trouve '-'")},
 
     // The loads.
     {.what = "strict real after TEMP",
      .exchange = "TEMP a 0. b 1.x c 0.1\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 1",
+     .located = located("exchange.txt:1: reel attendu, trouve '1.x'")},
     {.what = "a 21st load",
      .exchange = repeated(21, "FREQ a 0. b 1. c 0.1\n"),
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nbevmx\n"},
+     .out_tail = " taille memoire insuffisante , nbevmx\n",
+     .located = located("exchange.txt:21: au plus 20 chargements attendus, trouve 'FREQ'")},
     {.what = "soil load after structure loads",
      .exchange = load + "SOUS 1\n" + load + "SOLS 1\n",
      .status = 1,
-     .message = "chargement sol incompatible avec précédents"},
+     .message = "chargement sol incompatible avec précédents",
+     .located = located("exchange.txt:4: pas de SOLS apres SOUS attendu, trouve 'SOLS'")},
     {.what = "CHAR before any load",
      .exchange = "CHAR 1\n",
      .status = 1,
-     .message = "mot cle CHAR avant tout chargement TEMP ou FREQ"},
+     .message = "mot cle CHAR avant tout chargement TEMP ou FREQ",
+     .located = located("exchange.txt:1: chargement TEMP ou FREQ ouvert attendu, trouve 'CHAR'")},
     {.what = "FONC before any load",
      .exchange = "FONC SOLS 1 2\n",
      .status = 1,
-     .message = "mot cle FONC avant tout chargement TEMP ou FREQ"},
+     .message = "mot cle FONC avant tout chargement TEMP ou FREQ",
+     .located = located("exchange.txt:1: chargement TEMP ou FREQ ouvert attendu, trouve 'FONC'")},
     {.what = "DYNA CHAR before any load",
      .exchange = "DYNA CHAR 1\n",
      .status = 1,
-     .message = "mot cle DYNA CHAR avant tout chargement TEMP ou FREQ"},
+     .message = "mot cle DYNA CHAR avant tout chargement TEMP ou FREQ",
+     .located =
+         located("exchange.txt:1: chargement TEMP ou FREQ ouvert attendu, trouve 'DYNA CHAR'")},
     {.what = "STAT CHAR before any load",
      .exchange = "STAT CHAR 1\n",
      .status = 1,
-     .message = "mot cle STAT CHAR avant tout chargement TEMP ou FREQ"},
+     .message = "mot cle STAT CHAR avant tout chargement TEMP ou FREQ",
+     .located =
+         located("exchange.txt:1: chargement TEMP ou FREQ ouvert attendu, trouve 'STAT CHAR'")},
     {.what = "structure items beyond nchrmx",
      .exchange = load + "CHAR 30\n" + load + "CHAR 21\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+     .out_tail = " taille memoire insuffisante , nchrmx\n",
+     .located = located(
+         "exchange.txt:4: au plus 50 items de cette famille en tout attendus, trouve '21'")},
     {.what = "structure items beyond an integer",
      .exchange = load + "CHAR 1\nCHAR " + too_big + "\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+     .out_tail = " taille memoire insuffisante , nchrmx\n",
+     .located = located("exchange.txt:3: au plus 50 items de cette famille en tout attendus, "
+                        "trouve '9223372036854775807'")},
     {.what = "negative fluid points summed",
      .exchange = load + "SOUF -9223372036854775807\nSOUF -9\n",
      .status = 1,
-     .out_tail = " taille memoire insuffisante , nchrmx\n"},
+     .out_tail = " taille memoire insuffisante , nchrmx\n",
+     .located = located(
+         "exchange.txt:3: au plus 50 items de cette famille en tout attendus, trouve '-9'")},
     {.what = "sign alone as a strict integer",
      .exchange = "TEMP T0 0. TMAX 0.04 DT 0.01\nCHAR -\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_exchange},
+     .diagnostic = "erreur de lecture" + in_exchange + ", ligne 2",
+     .located = located("exchange.txt:2: entier attendu, trouve '-'")},
     {.what = "item 51",
      .exchange = load + "TYPE SOLS 51 DEPL\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located =
+         located("exchange.txt:2: numero d item dans la limite de 50 items attendu, trouve '51'")},
     {.what = "item 0",
      .exchange = load + "FONC SOUF 0 1\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located =
+         located("exchange.txt:2: numero d item dans la limite de 50 items attendu, trouve '0'")},
     {.what = "item count of a load negative",
      .exchange = load + "CHAR -10\n" + load + "CHAR 5\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located =
+         located("exchange.txt:4: numero d item dans la limite de 50 items attendu, trouve '1'")},
     {.what = "item beyond an integer",
      .exchange = load + "TYPE CHAR " + too_big + " DEPL\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located = located("exchange.txt:2: numero d item dans la limite de 50 items attendu, trouve "
+                        "'9223372036854775807'")},
     {.what = "most negative item",
      .exchange = load + "TYPE CHAR -9223372036854775808 DEPL\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located = located("exchange.txt:2: numero d item dans la limite de 50 items attendu, trouve "
+                        "'-9223372036854775808'")},
     {.what = "negative item after a hugely negative count",
      .exchange = load + "CHAR -9223372036854775807\n" + load + "TYPE CHAR -9 DEPL\n",
      .status = 1,
-     .message = "numero d item de chargement hors de 1 a 50 , nchrmx"},
+     .message = "numero d item de chargement hors de 1 a 50 , nchrmx",
+     .located =
+         located("exchange.txt:4: numero d item dans la limite de 50 items attendu, trouve '-9'")},
     {.what = "type word",
      .exchange = load + "TYPE CHAR 1 PRES\n",
      .previous_run = true,
      .status = 1,
      .out_tail = " erreur TYPE\n",
+     .located = located("exchange.txt:2: DEPL, FORC, VITE ou ACCE attendu, trouve 'PRES'")},
      .unwritten = {}},
     {.what = "type family",
      .exchange = load + "TYPE XXXX 1 DEPL\n",
      .status = 1,
-     .out_tail = " erreur TYPE\n"},
+     .out_tail = " erreur TYPE\n",
+     .located = located("exchange.txt:2: CHAR, SOLS, SOUS ou SOUF attendu, trouve 'XXXX'")},
     {.what = "signal of more than 5000 samples",
      .exchange = load + "CHAR 1\nFONC CHAR 1 5001\n",
      .status = 1,
-     .message = "taille memoire insuffisante , nbtimx"},
+     .message = "taille memoire insuffisante , nbtimx",
+     .located = located("exchange.txt:3: au plus 5000 echantillons attendus, trouve '5001'")},
     {.what = "direction family",
      .exchange = load + "DIRE XXXX 1\n",
      .status = 1,
-     .message = "erreur DIRECTION"},
+     .message = "erreur DIRECTION",
+     .located = located("exchange.txt:2: SOLS, SOUS, SOUF ou ONDE attendu, trouve 'XXXX'")},
     {.what = "soil direction of length 0",
      .exchange = load + "SOLS 1\nDIRE SOLS 1\n  0.00000E+00  0.00000E+00  0.00000E+00\n",
      .status = 1,
-     .message = "direction de longueur nulle"},
+     .message = "direction de longueur nulle",
+     .located =
+         located("exchange.txt:4: direction de longueur non nulle attendue, trouve '0 0 0'")},
     {.what = "wave direction of length 0",
      .exchange = load + "DIRE ONDE 1\n0 0 0\n",
      .status = 1,
-     .message = "direction de longueur nulle"},
+     .message = "direction de longueur nulle",
+     .located =
+         located("exchange.txt:3: direction de longueur non nulle attendue, trouve '0 0 0'")},
 
     // The options file.
     {.what = "unknown keyword of the options file",
      .options = "FICD x\n",
      .status = 1,
-     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" x").str() + "\n"},
+     .out_tail = " erreur dans les options de VELK, commande inconnue\n" + Line(" x").str() + "\n",
+     .located = located("options.txt:1: mot cle attendu, trouve 'FICD'")},
     {.what = "malformed numbers of the options taken as 0",
      .options = "FREQ x 1. 1.\nZ0 x\nRFIC x\nALLU x\n",
      .status = 0,
@@ -458,31 +548,38 @@ const Refusal refusals[] = {
     {.what = "frequency list beyond 5000",
      .options = "LFRE 5001\n",
      .status = 1,
-     .message = "taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"},
+     .message = "taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE",
+     .located = located("options.txt:1: au plus 5000 frequences attendues, trouve '5001'")},
     {.what = "malformed frequency of the list",
      .options = "LFRE 3\n1. 2.5 x\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_options},
+     .diagnostic = "erreur de lecture" + in_options + ", ligne 2",
+     .located = located("options.txt:2: reel attendu, trouve 'x'")},
     {.what = "sign alone as a frequency of the list",
      .options = "LFRE 2\n1. -\n",
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_options},
+     .diagnostic = "erreur de lecture" + in_options + ", ligne 2",
+     .located = located("options.txt:2: reel attendu, trouve '-'")},
     {.what = "control points beyond 5000",
      .options = "CONT 5001\n",
      .status = 1,
-     .message = "taille memoire insuffisante : plus de 5000 points de controle dans CONT"},
+     .message = "taille memoire insuffisante : plus de 5000 points de controle dans CONT",
+     .located = located("options.txt:1: au plus 5000 points de controle attendus, trouve '5001'")},
     {.what = "control points cut short",
      .options = "CONT 2\n0. 0. 1.\n",
      .status = 2,
-     .diagnostic = "fin de fichier" + in_options},
+     .diagnostic = "fin de fichier" + in_options + ", ligne 2",
+     .located = located("options.txt:2: reel attendu, le fichier se termine ici")},
     {.what = "impedance file without a name",
      .options = "IMPE   \n",
      .status = 1,
-     .message = "nom de fichier impédance absent"},
+     .message = "nom de fichier impédance absent",
+     .located = located("options.txt:1: nom de fichier attendu, rien trouve sur la ligne")},
     {.what = "force file without a name",
      .options = "FORC\n",
      .status = 1,
-     .message = "nom de fichier force absent"},
+     .message = "nom de fichier force absent",
+     .located = located("options.txt:1: nom de fichier attendu, rien trouve sur la ligne")},
 
     // The data files: nothing of the run remains, neither the files written
     // before the refusal nor the refused one.
@@ -549,11 +646,14 @@ const Refusal refusals[] = {
      .status = 1,
      .message =
          "taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans un chargement",
+     .located = located("exchange.txt:1: au plus 5000 pas de temps attendus, trouve '5001 pas'"),
      .unwritten = {}},
     {.what = "more than 5000 frequencies",
      .exchange = "FREQ a 0. b 5000. c 1.\n" + item_signal,
      .status = 1,
      .message = "taille memoire insuffisante , nbtimx : plus de 5000 frequences dans un chargement",
+     .located =
+         located("exchange.txt:1: au plus 5000 frequences attendues, trouve '5001 frequences'"),
      .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     // 50 soil points and 50 structure items: 100 signal files. REPM keeps
@@ -570,6 +670,8 @@ const Refusal refusals[] = {
      .options = "FREQ 0. 100000. 1.\nREPM\n",
      .status = 1,
      .message = "valeur hors du champ de 5 colonnes du fichier de passage : 100001",
+     .located = located("options.txt:1: plage donnant au plus 99999 frequences d efforts attendue, "
+                        "trouve '100001 frequences'"),
      .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     // A time load of 7 steps cannot be transformed: the set-up writes its
@@ -579,6 +681,8 @@ const Refusal refusals[] = {
      .exchange = "TEMP a 0. b 0.7 c 0.1\n" + item_signal,
      .previous_run = true,
      .status = 1,
+     .located =
+         located("exchange.txt:1: nombre de pas produit de 2, 3, 4 et 5 attendu, trouve '7 pas'"),
      .unwritten = {},
      .texts = {{"fort.7", " *** STOP *** (SECOND)\n"
                           "         7 N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5\n"
@@ -592,12 +696,15 @@ const Refusal refusals[] = {
      .previous_run = true,
      .status = 1,
      .message = "plage de frequence non valide pour force et ondes inclinees",
+     .located = located("options.txt:1: pas positif et premiere frequence egale au pas attendus, "
+                        "trouve '0 20 0.5'"),
      .unwritten = {}},
     {.what = "soil file that is a folder",
      .exchange = inclined,
      .folders = {"d", "sol.txt"},
      .status = 1,
      .message = "erreur lecture fichier SOLG5",
+     .located = located("sol.txt:1: le fichier ne peut pas etre lu"),
      .unwritten = {"g.freq", "d/g.in", "sol.txt_inc"}},
     {.what = "malformed layer count of the soil file",
      .exchange = inclined,
@@ -605,6 +712,7 @@ const Refusal refusals[] = {
      .previous_run = true,
      .status = 1,
      .message = "erreur lecture fichier SOLG5",
+     .located = located("sol.txt:2: nombre de couches positif attendu, trouve 'x'"),
      .unwritten = {}},
     {.what = "copy of the soil file name taken by a folder",
      .exchange = inclined,
@@ -615,12 +723,16 @@ const Refusal refusals[] = {
      .unwritten = {"g.freq", "d/g.in", "g.hovr"}},
 };
 
-// The diagnostic is the one line of standard error: the source position,
-// then what failed, the unit and the file.
-void expect_diagnostic(const std::string &err, const std::string &what) {
-  EXPECT_TRUE(err.starts_with(" erreur a l'execution (")) << err;
-  EXPECT_TRUE(err.ends_with(") : " + what + "\n")) << "expected ..." << what << "\ngot " << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+// The diagnostic is the first line of standard error: the source position,
+// then what failed, the unit, the file and, for an input file, the line;
+// the located line, if any, is the rest.
+void expect_diagnostic(const std::string &err, const std::string &what,
+                       const std::string &located) {
+  const std::string diagnostic = err.substr(0, err.find('\n') + 1);
+  EXPECT_TRUE(diagnostic.starts_with(" erreur a l'execution (")) << err;
+  EXPECT_TRUE(diagnostic.ends_with(") : " + what + "\n"))
+      << "expected ..." << what << "\ngot " << err;
+  EXPECT_EQ(err.substr(diagnostic.size()), located);
 }
 
 TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
@@ -649,13 +761,13 @@ TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     EXPECT_EQ(result.status, c.status);
     const std::string err = without_flag_note(result.err);
     if (!c.message.empty()) {
-      EXPECT_EQ(err, framed(c.message));
+      EXPECT_EQ(err, framed(c.message) + c.located);
       EXPECT_TRUE(result.err.starts_with(framed(c.message))) << result.err;
       EXPECT_EQ(result.out.find(c.message), std::string::npos) << result.out;
     } else if (!c.diagnostic.empty()) {
-      expect_diagnostic(err, c.diagnostic);
+      expect_diagnostic(err, c.diagnostic, c.located);
     } else {
-      EXPECT_EQ(err, "");
+      EXPECT_EQ(err, c.located);
     }
     if (c.no_flag_note) {
       EXPECT_EQ(result.err, err);

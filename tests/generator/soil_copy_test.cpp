@@ -76,25 +76,38 @@ TEST_F(SoilCopyTest, CopiesWithTheSourceAsAPlaneForce) {
 
 // What was copied before the refusal stays in the copy.
 TEST_F(SoilCopyTest, IncompleteFilesAreRefusedAfterTheCopy) {
-  const std::string complete_but = "COUC 1\nSOUR\nALGO\n";
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {" MATE 1\n" + complete_but,
-       record(" MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n"},
-      {"MATE 1\nCOUC 1\nALGO\n", record("MATE 1") + record("COUC 1") + "ALGO\n"},
-      {"MATE 1\nCOUC 1\nSOUR\n",
-       record("MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\n"},
-      {"MATE 1\nCOUC 0\nSOUR\nALGO\n",
-       record("MATE 1") + record("COUC 0") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
-      {"MATE 1\nCOUC x\nSOUR\nALGO\n",
-       record("MATE 1") + record("COUC x") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n"},
+  // The soil file, its copy as far as it goes, and the located line that
+  // follows the framed message: the end of the file for a missing keyword
+  // line, the COUC line for its layer count.
+  struct Incomplete {
+    std::string soil;
+    std::string copy;
+    std::string located;
   };
-  for (const auto &[soil, copy] : cases) {
-    SCOPED_TRACE(soil);
-    const CopyResult result = copy_soil(soil);
+  const std::string complete_but = "COUC 1\nSOUR\nALGO\n";
+  const Incomplete cases[] = {
+      {"", "", "sol:1: ligne MATE attendue, le fichier se termine ici\n"},
+      {" MATE 1\n" + complete_but,
+       record(" MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\nALGO\n",
+       "sol:4: ligne MATE attendue, le fichier se termine ici\n"},
+      {"MATE 1\nCOUC 1\nALGO\n", record("MATE 1") + record("COUC 1") + "ALGO\n",
+       "sol:3: ligne SOUR attendue, le fichier se termine ici\n"},
+      {"MATE 1\nCOUC 1\nSOUR\n",
+       record("MATE 1") + record("COUC 1") + "SOURCE 1\nFORCe PLANE POSItion   2\n",
+       "sol:3: ligne ALGO attendue, le fichier se termine ici\n"},
+      {"MATE 1\nCOUC 0\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC 0") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n",
+       "sol:2: nombre de couches positif attendu, trouve '0'\n"},
+      {"MATE 1\nCOUC x\nSOUR\nALGO\n",
+       record("MATE 1") + record("COUC x") + "SOURCE 1\nFORCe PLANE POSItion   1\nALGO\n",
+       "sol:2: nombre de couches positif attendu, trouve 'x'\n"},
+  };
+  for (const Incomplete &c : cases) {
+    SCOPED_TRACE(c.soil);
+    const CopyResult result = copy_soil(c.soil);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, framed("erreur lecture fichier SOLG5"));
-    EXPECT_EQ(result.copy, copy);
+    EXPECT_EQ(result.err, framed("erreur lecture fichier SOLG5") + c.located);
+    EXPECT_EQ(result.copy, c.copy);
   }
 }
 

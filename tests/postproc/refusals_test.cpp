@@ -7,12 +7,14 @@
 // process ends.
 //
 // Channels: a refusal writes its message on standard output after the
-// prompts, with exit status 1 and nothing on standard error; a failed read,
-// write or open is the run-time diagnostic, the one line of standard error,
-// with exit status 2. Files of the loads before a fault are as a sound run
-// writes them, nothing of the load in progress is written (an earlier
-// run's file of that name stays as it was, and no temporary is left), and
-// no file ends inside a line.
+// prompts, with exit status 1; a failed read, write or open is the run-time
+// diagnostic on standard error, with exit status 2. A refusal caused by a
+// line of the hand-over file or of a result file then names that line, the
+// one other line of standard error ("ptmurve: FILE:LINE: what was expected,
+// and the word found"), and the diagnostic names the line too. Files of the
+// loads before a fault are as a sound run writes them, nothing of the load in
+// progress is written (an earlier run's file of that name stays as it was,
+// and no temporary is left), and no file ends inside a line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "located_error.h"
 #include "postproc_support.h"
 #include "ptmurve_run.h"
 
@@ -53,6 +56,7 @@ struct Refusal {
   int status = -1;                      // every row gives it
   std::string out = prompts;            // standard output as a whole
   std::string diagnostic{};             // the run-time diagnostic: what failed, unit and file
+  std::string located{}; // the located line that ends standard error, for a bad input line
   // The files the run adds to the folder, and no other; from a case folder,
   // as the sound run writes them.
   std::vector<std::string> written{};
@@ -78,6 +82,11 @@ void replace_line(const std::string &file, int number, const std::string &replac
     text += (n == number ? replacement : line) + '\n';
   }
   write_file(file, text);
+}
+
+// The located line of a refusal: "ptmurve: FILE:LINE: what".
+std::string located(const std::string &where_and_what) {
+  return "ptmurve: " + where_and_what + "\n";
 }
 
 std::string name_record(const std::string &name) {
@@ -173,7 +182,8 @@ const Refusal refusals[] = {
     {.what = "missing hand-over file",
      .answers = "OUT\nDEMO\n",
      .status = 2,
-     .diagnostic = "fin de fichier, unite 14, fichier 'DEMO.hovr'"},
+     .diagnostic = "fin de fichier, unite 14, fichier 'DEMO.hovr', ligne 0",
+     .located = located("DEMO.hovr:1: ligne attendue, le fichier se termine ici")},
 
     // The generic name against the name the hand-over file records.
     {.what = "load count 0",
@@ -192,57 +202,67 @@ const Refusal refusals[] = {
      .answers = "OUT\nDEMO2\n",
      .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
      .status = 1,
-     .out = name_refused},
+     .out = name_refused,
+     .located = located("DEMO2.hovr:1: nom generique 'DEMO2' attendu, trouve 'DEMO'")},
     {.what = "shorter answer",
      .answers = "OUT\nDEM\n",
      .handover = handover("DEMO", "    1    1    0    0    1", 0, seismic, {}),
      .status = 1,
-     .out = name_refused},
+     .out = name_refused,
+     .located = located("DEM.hovr:1: nom generique 'DEM' attendu, trouve 'DEMO'")},
 
     // The sizes and capacities of the hand-over file.
     {.what = "negative static mode count",
      .answers = "OUT\nG\n",
      .handover = fuzzed_sizes("   -3    5    0    0    1"),
      .status = 1,
-     .out = negative_size},
+     .out = negative_size,
+     .located = located("G.hovr:2: dimension positive ou nulle attendue, trouve '-3'")},
     {.what = "negative dynamic mode count",
      .answers = "OUT\nG\n",
      .handover = fuzzed_sizes("    2   -5    0    0    1"),
      .status = 1,
-     .out = negative_size},
+     .out = negative_size,
+     .located = located("G.hovr:2: dimension positive ou nulle attendue, trouve '-5'")},
     {.what = "negative control point count",
      .answers = "OUT\nG\n",
      .handover = fuzzed_sizes("    2    5   -1    0    1"),
      .status = 1,
-     .out = negative_size},
+     .out = negative_size,
+     .located = located("G.hovr:2: dimension positive ou nulle attendue, trouve '-1'")},
     {.what = "negative count of modal unknowns with forces",
      .answers = "OUT\nG\n",
      .handover = fuzzed_sizes("    2    5    0   -7    1"),
      .status = 1,
-     .out = negative_size},
+     .out = negative_size,
+     .located = located("G.hovr:2: dimension positive ou nulle attendue, trouve '-7'")},
     {.what = "negative force frequency count",
      .answers = "OUT\nG\n",
      .handover = fuzzed_sizes("    2    5    0    7   -1"),
      .status = 1,
-     .out = negative_size},
+     .out = negative_size,
+     .located = located("G.hovr:2: dimension positive ou nulle attendue, trouve '-1'")},
     {.what = "mtench, frequency load",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    1 2000    0    0    1", 1, seismic,
                           {{"    0    1    0    0", "FREQ\n 1000", {along_z}}}),
      .status = 1,
-     .out = prompts + "  taille memoire insuffisante mtench\n"},
+     .out = prompts + "  taille memoire insuffisante mtench\n",
+     .located = located("DEMO.hovr:7: au plus 999 valeurs d axe attendues, trouve '1000'")},
     {.what = "mtench, time load",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    1 2000    0    0    1", 1, seismic,
                           {{"    0    1    0    0", "TEMP\n 2000", {along_z}}}),
      .status = 1,
-     .out = prompts + "  taille memoire insuffisante mtench\n"},
+     .out = prompts + "  taille memoire insuffisante mtench\n",
+     .located = located("DEMO.hovr:7: au plus 1999 valeurs d axe attendues, trouve '2000'")},
     {.what = "response tables beyond capacity",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    1 1999  700    0    1", 1, seismic,
                           {{"    0    1    0    0", "FREQ\n 1000", {along_z}}}),
      .status = 1,
-     .out = prompts + "  taille memoire insuffisante pour les tableaux de reponse\n"},
+     .out = prompts + "  taille memoire insuffisante pour les tableaux de reponse\n",
+     .located = located("DEMO.hovr:7: au plus 975 valeurs d axe attendues, trouve '1000'")},
     // Five-digit counts beside another field read back as written: NV = 1
     // and NP = 10000 need 30001 response rows, and nothing stands in the way
     // but the result files, which are missing.
@@ -251,37 +271,43 @@ const Refusal refusals[] = {
      .handover = handover("DEMO", "    0    110000    0    1", 1, seismic,
                           {{"    0    1    0    0", "FREQ\n    1", {along_z}}}),
      .status = 2,
-     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d'"},
+     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d', ligne 0",
+     .located = located("DEMO.01.mvfd.d:1: reel attendu, le fichier se termine ici")},
     {.what = "axis beyond capacity",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
                           {{"    0    1    0    0", "TEMP\n 5002", {along_z}}}),
      .status = 1,
-     .out = prompts + "  axe des frequences ou des temps trop long (5001 valeurs au plus)\n"},
+     .out = prompts + "  axe des frequences ou des temps trop long (5001 valeurs au plus)\n",
+     .located = located("DEMO.hovr:7: au plus 5001 valeurs d axe attendues, trouve '5002'")},
     {.what = "force axis beyond capacity",
      .answers = "OUT\nG\n",
      .handover = name_record("G") + "    0    1    0    1 5002\n    1\n T T F\n"
                                     "    1    0    0   -1\nFREQ\n    2\n\n",
      .status = 1,
-     .out = prompts + "  axe des frequences des efforts trop long (5001 valeurs au plus)\n"},
+     .out = prompts + "  axe des frequences des efforts trop long (5001 valeurs au plus)\n",
+     .located = located("G.hovr:2: au plus 5001 frequences d efforts attendues, trouve '5002'")},
     {.what = "force table beyond capacity",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0 1000 5000", 1, " T T F",
                           {{"    1    0    0   -1", "FREQ\n    2", {}}}),
      .status = 1,
-     .out = prompts + "  taille memoire insuffisante pour le tableau des efforts\n"},
+     .out = prompts + "  taille memoire insuffisante pour le tableau des efforts\n",
+     .located = located("DEMO.hovr:2: au plus 4000 frequences d efforts attendues, trouve '5000'")},
     {.what = "more than 20 soil points",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
                           {{"    0   21    0    0", "FREQ\n    2", {along_z}}}),
      .status = 1,
-     .out = prompts + "  trop de points de sol pour un chargement (20 au plus)\n"},
+     .out = prompts + "  trop de points de sol pour un chargement (20 au plus)\n",
+     .located = located("DEMO.hovr:5: au plus 20 points de sol attendus, trouve '21'")},
     {.what = "section number above 99",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
                           {{"   90    1   10    0", "FREQ\n    2", {along_z}}}),
      .status = 1,
-     .out = prompts + "  numero de section superieur a 99\n"},
+     .out = prompts + "  numero de section superieur a 99\n",
+     .located = located("DEMO.hovr:5: au plus 99 sections attendues, trouve '101'")},
     {.what = "zero direction",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
@@ -289,12 +315,14 @@ const Refusal refusals[] = {
                             "FREQ\n    2",
                             {"   0.000000E+00   0.000000E+00   0.000000E+00"}}}),
      .status = 1,
-     .out = prompts + "  direction de longueur nulle pour un point de sol\n"},
+     .out = prompts + "  direction de longueur nulle pour un point de sol\n",
+     .located = located("DEMO.hovr:8: direction de longueur non nulle attendue, trouve '0 0 0'")},
     {.what = "a hundredth load",
      .answers = "OUT\nG\n",
      .handover = hundred_loads(),
      .status = 1,
      .out = prompts + "  numero de chargement superieur a 99\n",
+     .located = located("G.hovr:401: au plus 99 chargements attendus, trouve '100'"),
      .written = first_99_response_files()},
 
     // Malformed numbers of the hand-over file.
@@ -302,30 +330,35 @@ const Refusal refusals[] = {
      .case_folder = "two_frequency_loads",
      .setup = [] { replace_line("G.hovr", 9, "    0    x    0    0"); },
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_handover,
+     .diagnostic = "erreur de lecture" + in_handover + ", ligne 9",
+     .located = located("G.hovr:9: entier attendu, trouve 'x'"),
      .written = {"OUT.01.h"}},
     {.what = "axis length of the hand-over file",
      .case_folder = "two_frequency_loads",
      .setup = [] { replace_line("G.hovr", 11, "   3."); },
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_handover,
+     .diagnostic = "erreur de lecture" + in_handover + ", ligne 11",
+     .located = located("G.hovr:11: entier attendu, trouve '3.'"),
      .written = {"OUT.01.h"}},
     {.what = "logical record of the hand-over file",
      .case_folder = "two_frequency_loads",
      .setup = [] { replace_line("G.hovr", 4, " F X T"); },
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_handover},
+     .diagnostic = "erreur de lecture" + in_handover + ", ligne 4",
+     .located = located("G.hovr:4: logique (T ou F) attendu, trouve 'X'")},
     {.what = "direction line of the hand-over file",
      .case_folder = "two_frequency_loads",
      .setup = [] { replace_line("G.hovr", 12, "   0.1000x0E+01   0.000000E+00   0.000000E+00"); },
      .status = 2,
-     .diagnostic = "erreur de lecture" + in_handover,
+     .diagnostic = "erreur de lecture" + in_handover + ", ligne 12",
+     .located = located("G.hovr:12: reel attendu, trouve '0.1000x0E+01'"),
      .written = {"OUT.01.h"}},
     {.what = "hand-over file cut before its flags",
      .case_folder = "two_frequency_loads",
      .setup = [] { cut_after("G.hovr", 3); },
      .status = 2,
-     .diagnostic = "fin de fichier" + in_handover},
+     .diagnostic = "fin de fichier" + in_handover + ", ligne 3",
+     .located = located("G.hovr:3: logique (T ou F) attendu, le fichier se termine ici")},
 
     // The solver's result files: missing, cut short in a block, malformed.
     {.what = "missing result file",
@@ -333,32 +366,37 @@ const Refusal refusals[] = {
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
                           {{"    0    1    0    0", "FREQ\n    1", {along_z}}}),
      .status = 2,
-     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d'"},
+     .diagnostic = "fin de fichier, unite 11, fichier 'DEMO.01.mvfd.d', ligne 0",
+     .located = located("DEMO.01.mvfd.d:1: reel attendu, le fichier se termine ici")},
     // Second component block of section 2: two of its three frequencies.
     {.what = "modal frequency results cut short",
      .case_folder = "two_frequency_loads",
      .setup = [] { cut_after("G.02.mvfd.d", 9); },
      .previous_run = true,
      .status = 2,
-     .diagnostic = "fin de fichier, unite 11, fichier 'G.02.mvfd.d'",
+     .diagnostic = "fin de fichier, unite 11, fichier 'G.02.mvfd.d', ligne 9",
+     .located = located("G.02.mvfd.d:9: reel attendu, le fichier se termine ici"),
      .written = {"OUT.01.h"}},
     {.what = "control-point time results cut short",
      .case_folder = "seismic_time",
      .setup = [] { cut_after("G.01.csol.v", 12); },
      .status = 2,
-     .diagnostic = "fin de fichier, unite 22, fichier 'G.01.csol.v'"},
+     .diagnostic = "fin de fichier, unite 22, fichier 'G.01.csol.v', ligne 12",
+     .located = located("G.01.csol.v:12: reel attendu, le fichier se termine ici")},
     {.what = "forces of a soil source cut short",
      .case_folder = "soil_source_forces",
      .setup = [] { cut_after("G.03.frc", 3); },
      .previous_run = true,
      .status = 2,
-     .diagnostic = "fin de fichier, unite 24, fichier 'G.03.frc'",
+     .diagnostic = "fin de fichier, unite 24, fichier 'G.03.frc', ligne 3",
+     .located = located("G.03.frc:3: reel attendu, le fichier se termine ici"),
      .written = {"OUT.01.h", "OUT.01.f"}},
     {.what = "one of the nine force files cut short",
      .case_folder = "inclined_nine_files",
      .setup = [] { cut_after("G.01.frc_2y", 3); },
      .status = 2,
-     .diagnostic = "fin de fichier, unite 24, fichier 'G.01.frc_2y'"},
+     .diagnostic = "fin de fichier, unite 24, fichier 'G.01.frc_2y', ligne 3",
+     .located = located("G.01.frc_2y:3: reel attendu, le fichier se termine ici")},
     {.what = "malformed frequency result",
      .case_folder = "two_frequency_loads",
      .setup =
@@ -367,14 +405,16 @@ const Refusal refusals[] = {
                         "   0.100000E+01   0.2121x0E+04  -0.100000E+01   0.212100E+04");
          },
      .status = 2,
-     .diagnostic = "erreur de lecture, unite 11, fichier 'G.02.mvfd.d'",
+     .diagnostic = "erreur de lecture, unite 11, fichier 'G.02.mvfd.d', ligne 9",
+     .located = located("G.02.mvfd.d:9: reel attendu, trouve '0.2121x0E+04'"),
      .written = {"OUT.01.h"}},
     {.what = "malformed time result",
      .case_folder = "seismic_time",
      .setup = [] { replace_line("G.01.mvfd.a", 3, "   0.100000E-01   0.31100E+0x  extra text"); },
      .previous_run = true,
      .status = 2,
-     .diagnostic = "erreur de lecture, unite 13, fichier 'G.01.mvfd.a'"},
+     .diagnostic = "erreur de lecture, unite 13, fichier 'G.01.mvfd.a', ligne 3",
+     .located = located("G.01.mvfd.a:3: reel attendu, trouve '0.31100E+0x'")},
 
     // Output files that cannot be created or written.
     {.what = "missing output folder",
@@ -411,15 +451,21 @@ std::string handover_name(const std::string &answers) {
   return answer.substr(0, answer.find_first_of(" \n")) + ".hovr";
 }
 
-// The diagnostic is the one line of standard error: the source position,
-// then what failed, the unit and the file.
-void expect_diagnostic(const std::string &err, const std::string &what) {
-  EXPECT_TRUE(err.starts_with(" erreur a l'execution (")) << err;
-  EXPECT_TRUE(err.ends_with(") : " + what + "\n")) << "expected ..." << what << "\ngot " << err;
-  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+// The diagnostic is the first line of standard error: the source position,
+// then what failed, the unit, the file and, for an input file, the line;
+// the located line, if any, is the rest.
+void expect_diagnostic(const std::string &err, const std::string &what,
+                       const std::string &located) {
+  const std::string diagnostic = err.substr(0, err.find('\n') + 1);
+  EXPECT_TRUE(diagnostic.starts_with(" erreur a l'execution (")) << err;
+  EXPECT_TRUE(diagnostic.ends_with(") : " + what + "\n"))
+      << "expected ..." << what << "\ngot " << err;
+  EXPECT_EQ(err.substr(diagnostic.size()), located);
 }
 
 TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
+  // The in-process runs name the program as its main does.
+  set_program_name("ptmurve");
   for (const Refusal &c : refusals) {
     SCOPED_TRACE(c.what);
     const ScratchFolder folder("refusal");
@@ -454,9 +500,9 @@ TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
     EXPECT_EQ(outcome.out, c.out);
     const std::string err = without_flag_note(outcome.err);
     if (c.diagnostic.empty()) {
-      EXPECT_EQ(err, "");
+      EXPECT_EQ(err, c.located);
     } else {
-      expect_diagnostic(err, c.diagnostic);
+      expect_diagnostic(err, c.diagnostic, c.located);
     }
     std::set<std::string> after = before;
     after.insert(c.written.begin(), c.written.end());
