@@ -16,8 +16,8 @@
 
 #include "check.h"
 #include "diagnostic.h"
-#include "progress.h"
 #include "pending_files.h"
+#include "progress.h"
 #include "read_failure.h"
 #include "stop.h"
 
@@ -160,7 +160,7 @@ struct Unit {
   bool reading = false;
   bool writing = false;
   bool truncate_pending = false;
-  bool write_failed = false;              // reported once; later output is dropped
+  bool write_failed = false; // reported once; later output is dropped
   std::uint64_t bytes_written = 0;
   detail::PendingFile *pending = nullptr; // the temporary written, for staged writing
   std::unique_ptr<detail::OutBuffer> out;
