@@ -188,25 +188,21 @@ Answers ask_questions() {
 }
 
 void take_answers(const Answers &answers, Model &model) {
-  model.exchange_file = answers.exchange_file;
-  model.generic_name = answers.generic_name;
-  model.storage_dir = answers.storage_dir;
-  model.options_file = answers.options_file;
-  model.impedance_mode = answers.impedance_mode;
-  if (model.impedance_mode) {
-    model.impedance_result_file = answers.impedance_result_file;
-    model.force_result_file = answers.force_result_file;
+  model.answers = answers;
+  if (model.answers.impedance_mode) {
     model.structure_subdomain = 0;
     model.subdomain_count = 1;
-  } else {
-    model.structure_subdomain = 1;
+    return;
   }
-  model.soil_file = answers.soil_file;
+  // The result files belong to an impedance run only.
+  model.answers.impedance_result_file = "";
+  model.answers.force_result_file = "";
+  model.structure_subdomain = 1;
 }
 
 void derive_names(Model &model) {
-  const std::string d(significant(model.storage_dir.view()));
-  const std::string g(significant(model.generic_name.view()));
+  const std::string d(significant(model.answers.storage_dir.view()));
+  const std::string g(significant(model.answers.generic_name.view()));
   const std::string base = d + "/" + g;
   set_name(model.command_file, base + ".in", false);
   set_name(model.mesh_file, base + ".mvol", false);
@@ -220,7 +216,7 @@ void derive_names(Model &model) {
 
 void read_input(Model &model) {
   // A missing exchange file is an error, not an empty model.
-  const std::string exchange(trim_right(model.exchange_file.view()));
+  const std::string exchange(trim_right(model.answers.exchange_file.view()));
   struct stat info {};
   if (::stat(exchange.c_str(), &info) != 0) {
     cnstop("fichier entree murve introuvable : " + exchange);
@@ -231,7 +227,7 @@ void read_input(Model &model) {
 }
 
 void adjust_after_reading(Model &model) {
-  if (model.impedance_mode) {
+  if (model.answers.impedance_mode) {
     model.reduced_model_given = false;
     model.generalised_loads_given = false;
     model.load_functions_given = false;

@@ -7,18 +7,6 @@
 
 namespace ssi::generator {
 
-// The dialogue's answers, which the command-line options give as well.
-struct Answers {
-  Name exchange_file;
-  Name generic_name;
-  Name storage_dir;
-  Name options_file;
-  bool impedance_mode = false;
-  Line impedance_result_file;
-  Line force_result_file;
-  Name soil_file;
-};
-
 // The whole run, from the dialogue on standard input to the hand-over file.
 void run_gtmurve();
 

@@ -156,7 +156,7 @@ inline Int item_count(const Load &load) {
 
 // The generic name up to its first blank.
 inline std::string_view short_generic_name(const Model &model) {
-  return up_to_blank(model.generic_name.view());
+  return up_to_blank(model.answers.generic_name.view());
 }
 
 // The short generic name, a point, the number in two digits and the ending:

@@ -27,12 +27,12 @@ constexpr Int signal_request_domain = 2;
 
 // Inclined waves with a force file ask for the induced forces of the loads.
 bool induced_forces_asked(const Model &model) {
-  return model.inclined_waves && !model.force_result_file.blank();
+  return model.inclined_waves && !model.answers.force_result_file.blank();
 }
 
 // An impedance run asks for no induced forces of a load of structure items.
 bool load_gives_induced_forces(const Model &model, const Load &load) {
-  return !(model.impedance_mode && load.kind == LoadKind::structure_items_only);
+  return !(model.answers.impedance_mode && load.kind == LoadKind::structure_items_only);
 }
 
 // The highest item counter that the induced-force blocks put into a force
@@ -79,7 +79,7 @@ void check_numbered_names(const Model &model) {
 // The copy of the layered-soil file: its name up to the first blank with
 // "_inc" after it, within the 70 characters of a name.
 Name soil_copy_name(const Model &model) {
-  const std::string_view soil = up_to_blank(model.soil_file.view());
+  const std::string_view soil = up_to_blank(model.answers.soil_file.view());
   if (soil.size() + 4 > Name::size()) {
     cnstop("nom du fichier de sol trop long pour le suffixe _inc (70 caracteres au plus)");
   }
@@ -89,7 +89,7 @@ Name soil_copy_name(const Model &model) {
 // Inclined waves need the soil as seen from a plane force under its last
 // layer: the solver reads a copy of the soil file made for it.
 void write_soil_copy(const Name &copy, const Model &model) {
-  open_unit(soil_unit, model.soil_file.view(), OpenFor::reading);
+  open_unit(soil_unit, model.answers.soil_file.view(), OpenFor::reading);
   open_unit(soil_copy_unit, copy.view(), OpenFor::staged_writing);
   copy_soil_with_plane_force(soil_unit, soil_copy_unit);
   close_unit(soil_unit);
@@ -168,13 +168,13 @@ void write_result_requests(int unit, const Model &model, const CommandTexts &tex
   static const Layout signal_request{
       "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'SIGNAL DIRAC DEPL',/, "
       "'DOMAINE ',i4,/, 'POST',/, 'LIRE ',a,/, 'FINP')"};
-  if (!model.impedance_result_file.blank()) {
+  if (!model.answers.impedance_result_file.blank()) {
     write(unit, impedance_request, result_domain(model),
-          up_to_blank(model.impedance_result_file.view()), texts.binary_marker);
+          up_to_blank(model.answers.impedance_result_file.view()), texts.binary_marker);
   }
   // With inclined waves the induced-force blocks have asked for the forces.
-  if (!model.force_result_file.blank() && !model.inclined_waves) {
-    write(unit, force_request, result_domain(model), up_to_blank(model.force_result_file.view()));
+  if (!model.answers.force_result_file.blank() && !model.inclined_waves) {
+    write(unit, force_request, result_domain(model), up_to_blank(model.answers.force_result_file.view()));
   }
   if (!model.signal_request.blank()) {
     // The text after the keyword FICP, without the blank that followed it.

@@ -61,7 +61,7 @@ void write_field_synthesis(int unit, const Model &model, const CommandTexts &tex
                                 "'EXEC DIFFRACTE UTOT TTOT',/, '*')"};
   static const Layout synthesis_end{"('EXEC CONTROLE UTOT TTOT NOGEO',/, '*')"};
   const bool control_points = model.control_point_count > 0 || model.control_points_present;
-  if (model.impedance_mode || !model.field_synthesis || !control_points) {
+  if (model.answers.impedance_mode || !model.field_synthesis || !control_points) {
     return;
   }
   for (Int j = model.structure_subdomain + 1; j <= model.subdomain_count; ++j) {

@@ -46,7 +46,7 @@ struct IncidentFieldPlan {
 
 IncidentFieldPlan plan_incident_fields(const Model &model) {
   if (model.load_count == 0) {
-    if (model.impedance_mode && !model.inclined_waves && !model.soil_source_present) {
+    if (model.answers.impedance_mode && !model.inclined_waves && !model.soil_source_present) {
       return {3, true};
     }
     return {0, false};
@@ -149,11 +149,11 @@ void write_seismic_filters(int unit, const Model &model, Int subdomain) {
     write_list(unit_stdout, "ievol", k);
     const Load &load = model.loads[k];
     if (load.kind == LoadKind::seismic) {
-      if (model.impedance_mode) {
+      if (model.answers.impedance_mode) {
         write_filter_on_options_range(unit, model, k, subdomain, fields_before);
       } else {
         write_filter_on_load_axis(unit, model, k, subdomain, fields_before);
-        if (!model.force_result_file.blank()) {
+        if (!model.answers.force_result_file.blank()) {
           write_filter_on_options_range(unit, model, k, subdomain, fields_before);
         }
       }
@@ -263,7 +263,7 @@ void write_domain_heading(int unit, Int subdomain) {
 }
 
 void write_green_line(int unit, const Model &model, const CommandTexts &texts) {
-  write_green_line_on(unit, model.z0, texts.surface_marker.view(), model.soil_file);
+  write_green_line_on(unit, model.z0, texts.surface_marker.view(), model.answers.soil_file);
 }
 
 void write_green_line_on_copy(int unit, const Model &model, const CommandTexts &texts) {

@@ -13,7 +13,7 @@ namespace ssi::generator {
 void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_count,
                          std::int64_t force_frequency_count) {
   handover::Header header;
-  header.generic_name = model.generic_name.view();
+  header.generic_name = model.answers.generic_name.view();
   header.static_mode_count = model.static_mode_count;
   header.dynamic_mode_count = model.dynamic_mode_count;
   header.control_element_count = model.control_element_count;
@@ -21,7 +21,7 @@ void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_co
   header.force_frequency_count = force_frequency_count;
   header.load_count = model.load_count;
   header.inclined_waves = model.inclined_waves;
-  header.force_file_given = !model.force_result_file.blank();
+  header.force_file_given = !model.answers.force_result_file.blank();
   header.load_postprocessing = model.load_postprocessing;
 
   // The soil points of a load follow those of the loads before it.

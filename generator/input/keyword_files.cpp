@@ -45,7 +45,7 @@ void end_of_file(KeywordReader &reader) {
   }
   reader.options_phase = true;
   show_stage("lecture du fichier options de VELK");
-  open_unit(input_unit, reader.model.options_file.view(), OpenFor::reading);
+  open_unit(input_unit, reader.model.answers.options_file.view(), OpenFor::reading);
 }
 
 // Every keyword of both files: either file may hold any of them.

@@ -296,7 +296,7 @@ void read_structure_items(KeywordReader &reader) {
   Model &model = reader.model;
   Load &load = current_load(reader, "CHAR");
   const Word &word = next_word(reader);
-  const Int count = model.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
+  const Int count = model.answers.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
   load.structure_items.count = count;
   blank_line(reader);
   add_items(reader, model.structure_items, count);

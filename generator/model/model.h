@@ -148,8 +148,8 @@ struct Subdomain {
   GroupList groups;
 };
 
-struct Model {
-  // ---- dialogue answers and derived names ----
+// The dialogue's answers, which the command-line options give as well.
+struct Answers {
   Name exchange_file;
   Name generic_name;
   Name storage_dir;
@@ -158,6 +158,11 @@ struct Model {
   Line impedance_result_file;
   Line force_result_file;
   Name soil_file;
+};
+
+struct Model {
+  // ---- dialogue answers and derived names ----
+  Answers answers;
   Name command_file;
   Name mesh_file;
   Name field_file;

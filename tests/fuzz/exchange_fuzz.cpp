@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   // The model as the dialogue leaves it.
   auto model = std::make_unique<Model>();
-  model->options_file = options;
-  model->impedance_mode = impedance;
+  model->answers.options_file = options;
+  model->answers.impedance_mode = impedance;
   model->structure_subdomain = impedance ? 0 : 1;
   if (impedance) {
     model->subdomain_count = 1;

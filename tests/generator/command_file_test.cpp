@@ -149,8 +149,8 @@ CommandRun run_command_writer(const std::string &exchange, const std::string &op
   auto read = read_texts(exchange, options);
   EXPECT_EQ(read.status, -1) << read.out;
   Model &model = *read.model;
-  model.generic_name = "g";
-  model.soil_file = "sol.txt";
+  model.answers.generic_name = "g";
+  model.answers.soil_file = "sol.txt";
   model.signal_template = "d/g.00.sign";
   model.load_file_template = "d/g.00.cext";
   model.load_postprocessing = model.load_functions_given;
@@ -329,7 +329,7 @@ TEST_F(CommandFileTest, LoadBlocksReturnTheFieldBasesMovedPastTheirFields) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     auto model = std::make_unique<Model>();
-    model->generic_name = "g";
+    model->answers.generic_name = "g";
     model->signal_template = "d/g.00.sign";
     model->freq_max = 20.0;
     model->freq_step = 0.5;

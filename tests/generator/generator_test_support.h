@@ -43,8 +43,8 @@ inline ReadResult read_texts(const std::string &exchange, const std::string &opt
   write_file("options.txt", options);
   ReadResult result;
   Model &model = *result.model;
-  model.options_file = "options.txt";
-  model.impedance_mode = impedance;
+  model.answers.options_file = "options.txt";
+  model.answers.impedance_mode = impedance;
   model.structure_subdomain = impedance ? 0 : 1;
   model.subdomain_count = impedance ? 1 : 2;
   ::testing::internal::CaptureStdout();

@@ -24,11 +24,11 @@ struct HandOver {
   std::unique_ptr<Model> model = std::make_unique<Model>();
   Int modal_dofs = 7, force_frequencies = 51;
   HandOver() {
-    model->generic_name = "DEMO";
+    model->answers.generic_name = "DEMO";
     model->static_mode_count = 2;
     model->dynamic_mode_count = 5;
     model->load_count = 1;
-    model->force_result_file = "forces.r";
+    model->answers.force_result_file = "forces.r";
     model->load_postprocessing = true;
     Load &load = model->loads[1];
     load.soil_points.count = 1;
@@ -60,7 +60,7 @@ TEST_F(HandOverTest, WorkedExample) {
 TEST_F(HandOverTest, ALoadWithoutSoilPointsLeavesAnEmptyLineAndTheNextTakesTheFollowingPoints) {
   HandOver run;
   run.model->load_count = 2;
-  run.model->force_result_file = "";
+  run.model->answers.force_result_file = "";
   run.model->inclined_waves = true;
   run.load(1).soil_points.count = 0;
   run.load(1).structure_items.count = 3;

@@ -201,8 +201,8 @@ TEST_F(KeywordLoopTest, OptionsAndTheirTraces) {
   EXPECT_EQ(model.rfic, 2.5);
   EXPECT_EQ(model.freq_list_count, 3);
   EXPECT_EQ(model.freq_list[2], 5.0);
-  EXPECT_EQ(model.impedance_result_file.trimmed(), "imp.res");
-  EXPECT_EQ(model.force_result_file.trimmed(), "f.res");
+  EXPECT_EQ(model.answers.impedance_result_file.trimmed(), "imp.res");
+  EXPECT_EQ(model.answers.force_result_file.trimmed(), "f.res");
   EXPECT_TRUE(model.binary_flag);
   EXPECT_DOUBLE_EQ(model.allu_coefficient, 1.0 / 3.0);
   EXPECT_EQ(model.group_labels[3].view(), Line("FLUI       0.33333 BEM").view());
