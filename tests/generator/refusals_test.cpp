@@ -21,11 +21,13 @@
 #include <vector>
 
 #include "generator_test_support.h"
+#include "support/diagnostic_expectations.h"
 
 namespace ssi::generator {
 namespace {
 
 namespace fs = std::filesystem;
+using ssi::testing::expect_diagnostic;
 using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
 using ssi::testing::folder_contents;
@@ -722,18 +724,6 @@ const Refusal refusals[] = {
      .diagnostic = cannot + "39, fichier 'sol.txt_inc'",
      .unwritten = {"g.freq", "d/g.in", "g.hovr"}},
 };
-
-// The diagnostic is the first line of standard error: the source position,
-// then what failed, the unit, the file and, for an input file, the line;
-// the located line, if any, is the rest.
-void expect_diagnostic(const std::string &err, const std::string &what,
-                       const std::string &located) {
-  const std::string diagnostic = err.substr(0, err.find('\n') + 1);
-  EXPECT_TRUE(diagnostic.starts_with(" erreur a l'execution (")) << err;
-  EXPECT_TRUE(diagnostic.ends_with(") : " + what + "\n"))
-      << "expected ..." << what << "\ngot " << err;
-  EXPECT_EQ(err.substr(diagnostic.size()), located);
-}
 
 TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
   for (const Refusal &c : refusals) {

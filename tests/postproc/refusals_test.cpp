@@ -29,11 +29,13 @@
 #include "located_error.h"
 #include "postproc_support.h"
 #include "ptmurve_run.h"
+#include "support/diagnostic_expectations.h"
 
 namespace ssi::postproc {
 namespace {
 
 namespace fs = std::filesystem;
+using ssi::testing::expect_diagnostic;
 using ssi::testing::file_text;
 using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
@@ -449,18 +451,6 @@ const Refusal refusals[] = {
 std::string handover_name(const std::string &answers) {
   const std::string answer = answers.substr(answers.find('\n') + 1);
   return answer.substr(0, answer.find_first_of(" \n")) + ".hovr";
-}
-
-// The diagnostic is the first line of standard error: the source position,
-// then what failed, the unit, the file and, for an input file, the line;
-// the located line, if any, is the rest.
-void expect_diagnostic(const std::string &err, const std::string &what,
-                       const std::string &located) {
-  const std::string diagnostic = err.substr(0, err.find('\n') + 1);
-  EXPECT_TRUE(diagnostic.starts_with(" erreur a l'execution (")) << err;
-  EXPECT_TRUE(diagnostic.ends_with(") : " + what + "\n"))
-      << "expected ..." << what << "\ngot " << err;
-  EXPECT_EQ(err.substr(diagnostic.size()), located);
 }
 
 TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
