@@ -6,7 +6,8 @@ namespace ssi::detail {
 
 namespace {
 ReadFailure &failure() {
-  static ReadFailure last;
+  // Each thread parsing records notes its own.
+  static thread_local ReadFailure last;
   return last;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "check.h"
@@ -401,19 +402,34 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
 // unreadable file where they read it; the end of a file is noted here, out
 // of the reading loops, with the kind of the values read when they are all
 // of one kind.
-void read_failed(IoStatus status, int unit, SourcePosition where, std::span<const InItem> items) {
+namespace {
+[[noreturn]] void read_failed_after(IoStatus status, int unit, SourcePosition where,
+                                    std::optional<ItemKind> kind) {
   const std::string_view what = status == IoStatus::end ? "fin de fichier" : "erreur de lecture";
   if (is_standard_stream_unit(unit)) {
     runtime_diagnostic(what, unit, unit_file_name(unit), where);
   }
-  if (status == IoStatus::end && !items.empty()) {
-    const ItemKind kind = items.front().kind;
-    const bool one_kind = std::all_of(items.begin(), items.end(),
-                                      [kind](const InItem &item) { return item.kind == kind; });
-    note_end(one_kind ? kind : ItemKind::chars);
+  if (status == IoStatus::end && kind) {
+    note_end(*kind);
   }
   // A file names the line that failed or, at its end, the count of its lines.
   input_diagnostic(what, unit, last_line_read(unit), describe(last_read_failure()), where);
+}
+} // namespace
+
+void read_failed(IoStatus status, int unit, SourcePosition where, std::span<const InItem> items) {
+  std::optional<ItemKind> kind;
+  if (!items.empty()) {
+    const ItemKind first = items.front().kind;
+    const bool one_kind = std::all_of(items.begin(), items.end(),
+                                      [first](const InItem &item) { return item.kind == first; });
+    kind = one_kind ? first : ItemKind::chars;
+  }
+  read_failed_after(status, unit, where, kind);
+}
+
+void read_failed(IoStatus status, int unit, SourcePosition where, ItemKind kind) {
+  read_failed_after(status, unit, where, kind);
 }
 
 void read_failed_in_memory(IoStatus status, SourcePosition where) {

@@ -38,6 +38,8 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
 // say what an end of file came before.
 [[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where,
                               std::span<const InItem> items = {});
+// The same for a statement whose values are all of `kind`.
+[[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where, ItemKind kind);
 [[noreturn]] void read_failed_in_memory(IoStatus status, SourcePosition where);
 } // namespace detail
 

@@ -14,8 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "background_writer.h"
 #include "check.h"
 #include "diagnostic.h"
+#include "parallel_io.h"
 #include "pending_files.h"
 #include "progress.h"
 #include "read_failure.h"
@@ -55,6 +57,21 @@ void OutBuffer::flush() {
   }
   const std::size_t done = record_start_;
   const std::size_t pending = record_length_;
+  if (queue_ != nullptr) {
+    // The block leaves whole; the record begun carries on in a spare one.
+    std::size_t capacity = std::max(capacity_, pending + 1);
+    char *spare = queue_->spare(capacity);
+    std::memcpy(spare, data_ + done, pending);
+    char *full = data_;
+    const std::size_t full_capacity = capacity_;
+    data_ = spare;
+    capacity_ = capacity;
+    size_ = 0;
+    record_start_ = 0;
+    record_length_ = pending;
+    queue_->hand_over(full, full_capacity, done);
+    return;
+  }
   // Keep the buffer consistent before the sink may throw.
   std::string held(data_ + done, pending);
   sink_(context_, data_, done);
@@ -62,6 +79,48 @@ void OutBuffer::flush() {
   size_ = 0;
   record_start_ = 0;
   record_length_ = pending;
+}
+
+void OutBuffer::append_records(std::string_view records) {
+  while (!records.empty()) {
+    if (capacity_ == size_) {
+      grow(size_ + 1);
+    }
+    const std::size_t room = sink_ != nullptr && flush_at_ > size_
+                                 ? std::min(capacity_ - size_, flush_at_ - size_)
+                                 : capacity_ - size_;
+    const std::size_t taken = std::min(room, records.size());
+    std::memcpy(data_ + size_, records.data(), taken);
+    size_ += taken;
+    record_start_ = size_;
+    record_length_ = 0;
+    records.remove_prefix(taken);
+    if (size_ >= flush_at_) {
+      flush();
+    }
+  }
+}
+
+namespace {
+thread_local int redirected_unit = -1;
+thread_local OutBuffer *redirected_output = nullptr;
+thread_local LineSource *redirected_input = nullptr;
+} // namespace
+
+UnitRedirection::UnitRedirection(int unit, OutBuffer &buffer) {
+  redirected_unit = unit;
+  redirected_output = &buffer;
+}
+
+UnitRedirection::UnitRedirection(int unit, LineSource &source) {
+  redirected_unit = unit;
+  redirected_input = &source;
+}
+
+UnitRedirection::~UnitRedirection() {
+  redirected_unit = -1;
+  redirected_output = nullptr;
+  redirected_input = nullptr;
 }
 
 } // namespace detail
@@ -98,6 +157,50 @@ public:
     }
   }
   bool failed() const override { return failed_; }
+
+  std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held) override {
+    for (;;) {
+      // The first `lines` whole lines, or all the whole lines held.
+      const char *text = buffer_.data() + begin_;
+      const std::size_t length = end_ - begin_;
+      std::size_t counted = 0;
+      std::size_t stop = 0;
+      constexpr std::size_t stretch = 4096;
+      while (stop < length) {
+        const std::size_t piece = std::min(stretch, length - stop);
+        const auto feeds =
+            static_cast<std::size_t>(std::count(text + stop, text + stop + piece, '\n'));
+        if (counted + feeds >= lines) {
+          // The line wanted ends inside this stretch.
+          for (const char *at = text + stop; counted < lines; ++at) {
+            at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text)));
+            ++counted;
+            stop = static_cast<std::size_t>(at - text) + 1;
+          }
+          break;
+        }
+        counted += feeds;
+        stop += piece;
+      }
+      if (counted < lines && stop > 0 && text[stop - 1] != '\n') {
+        // The last line held is not whole yet.
+        const void *last_feed = memrchr(text, '\n', stop);
+        stop = last_feed != nullptr
+                   ? static_cast<std::size_t>(static_cast<const char *>(last_feed) - text) + 1
+                   : 0;
+      }
+      if (counted >= lines || length >= bytes || at_end_) {
+        held = counted;
+        return {text, stop};
+      }
+      fill();
+    }
+  }
+
+  void consume(std::size_t bytes, std::size_t lines) override {
+    begin_ += bytes;
+    lines_read_ += lines;
+  }
 
 private:
   void fill() {
@@ -163,6 +266,10 @@ struct Unit {
   bool write_failed = false; // reported once; later output is dropped
   std::uint64_t bytes_written = 0;
   detail::PendingFile *pending = nullptr; // the temporary written, for staged writing
+  // For a file written beside the formatting: its stream on the writer
+  // thread and what its buffer hands the blocks to.
+  std::unique_ptr<detail::BackgroundWriter::Stream> stream;
+  std::unique_ptr<detail::BlockQueue> blocks;
   std::unique_ptr<detail::OutBuffer> out;
   std::unique_ptr<FileLineSource> in;
 };
@@ -215,9 +322,55 @@ void unit_sink(void *context, const char *data, std::size_t size) {
   write_all(*static_cast<Unit *>(context), data, size);
 }
 
+detail::BackgroundWriter &background_writer() {
+  static detail::BackgroundWriter writer;
+  return writer;
+}
+
+// The blocks of a file written beside the formatting. A block that could
+// not be written is reported at the next hand-over or at the close, once;
+// what the unit writes after that is dropped, as when writing directly.
+class UnitBlocks final : public detail::BlockQueue {
+public:
+  explicit UnitBlocks(Unit &unit) : unit_(unit) {}
+  char *spare(std::size_t &capacity) override { return background_writer().spare(capacity); }
+  void hand_over(char *block, std::size_t capacity, std::size_t size) override {
+    detail::BackgroundWriter &writer = background_writer();
+    if (unit_.write_failed) {
+      writer.give_back(block, capacity);
+      return;
+    }
+    if (writer.failed(*unit_.stream)) {
+      writer.give_back(block, capacity);
+      write_failed(unit_);
+    }
+    if (unit_.pending != nullptr) {
+      unit_.pending->written = true;
+    }
+    writer.hand_over(*unit_.stream, block, capacity, size);
+    unit_.bytes_written += size;
+    detail::note_output(unit_.name, unit_.bytes_written);
+  }
+
+private:
+  Unit &unit_;
+};
+
+// Waits for the blocks of a unit written beside the formatting; a failure
+// not reported yet is reported now.
+void finish_blocks(Unit &unit) {
+  if (unit.stream && !background_writer().finish(*unit.stream) && !unit.write_failed) {
+    write_failed(unit);
+  }
+}
+
 class UnitTable {
 public:
-  UnitTable() { connect_streams(); }
+  UnitTable() {
+    // The writer thread outlives the units, whose close waits for it.
+    background_writer();
+    connect_streams();
+  }
   ~UnitTable() {
     try {
       close_all();
@@ -258,6 +411,13 @@ public:
       }
     } catch (const Stop &stop) {
       failure = stop;
+    }
+    try {
+      finish_blocks(unit);
+    } catch (const Stop &stop) {
+      if (!failure) {
+        failure = stop;
+      }
     }
     if (unit.own_fd && unit.fd >= 0) {
       ::close(unit.fd);
@@ -306,6 +466,9 @@ public:
       if (unit.out) {
         unit.out->flush();
       }
+    }
+    for (auto &[number, unit] : units_) {
+      finish_blocks(unit);
     }
   }
 
@@ -421,6 +584,15 @@ void connect_for_writing(Unit &unit, bool staged = false) {
   unit.writing = true;
   const std::size_t flush_at = unit.number == unit_stderr ? 0 : detail::OutBuffer::block;
   unit.out = std::make_unique<detail::OutBuffer>(&unit_sink, &unit, flush_at);
+  // A file of ours is written beside the formatting when there is a second
+  // thread to do it; the process's streams are written as they come.
+  if (unit.own_fd && thread_count() > 1) {
+    unit.stream =
+        std::make_unique<detail::BackgroundWriter::Stream>(unit.fd, unit.truncate_pending);
+    unit.truncate_pending = false;
+    unit.blocks = std::make_unique<UnitBlocks>(unit);
+    unit.out->send_blocks_to(unit.blocks.get());
+  }
 }
 
 void connect_for_reading(Unit &unit) {
@@ -490,6 +662,9 @@ bool is_standard_stream_unit(int number) {
 namespace detail {
 
 OutBuffer &output_of(int number) {
+  if (redirected_output != nullptr && number == redirected_unit) {
+    return *redirected_output;
+  }
   Unit &unit = table().get(number);
   if (!unit.writing) {
     SSI_CHECK(!unit.reading, "a unit opened for reading is written");
@@ -504,6 +679,9 @@ OutBuffer &output_of(int number) {
 }
 
 LineSource &input_of(int number) {
+  if (redirected_input != nullptr && number == redirected_unit) {
+    return *redirected_input;
+  }
   Unit &unit = table().get(number);
   if (!unit.reading) {
     SSI_CHECK(!unit.writing, "a unit opened for writing is read");

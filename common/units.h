@@ -3,6 +3,7 @@
 // connected at first use to fort.N in the working directory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -56,6 +57,17 @@ bool is_standard_stream_unit(int unit);
 
 namespace detail {
 
+// Where the blocks of a unit written beside the formatting go: the buffer
+// hands each full block over whole and carries on in a spare one.
+class BlockQueue {
+public:
+  virtual ~BlockQueue() = default;
+  // An empty block of at least `capacity` bytes; `capacity` becomes its size.
+  virtual char *spare(std::size_t &capacity) = 0;
+  // Takes the block (made by new[]) whose first `size` bytes are to be written.
+  virtual void hand_over(char *block, std::size_t capacity, std::size_t size) = 0;
+};
+
 // Output records of one destination, appended in a large buffer and handed
 // on in blocks. The current record is the tail of the buffer from
 // record_start_; T and X move a column pointer inside it.
@@ -68,6 +80,9 @@ public:
   OutBuffer(const OutBuffer &) = delete;
   OutBuffer &operator=(const OutBuffer &) = delete;
   ~OutBuffer();
+
+  // From now on full blocks go to the queue instead of the sink.
+  void send_blocks_to(BlockQueue *queue) { queue_ = queue; }
 
   void begin_record() {
     record_start_ = size_;
@@ -100,6 +115,10 @@ public:
       flush();
     }
   }
+  // Whole records formatted elsewhere, after the records written so far.
+  void append_records(std::string_view records);
+  // Forgets every record (for a buffer with no sink, used again).
+  void clear() { size_ = record_start_ = record_length_ = 0; }
   std::string_view contents() const { return {data_, size_}; }
   void flush();
 
@@ -114,6 +133,7 @@ private:
   std::size_t flush_at_;
   Sink sink_;
   void *context_;
+  BlockQueue *queue_ = nullptr;
 };
 
 // Input lines of one source, read in large blocks; a line is handed out
@@ -127,8 +147,48 @@ public:
   // The count of lines handed out so far.
   std::size_t lines_read() const { return lines_read_; }
 
+  // For readers that parse many lines beside each other. hold_lines keeps
+  // in memory the next `lines` lines that end with a line feed, or as many
+  // of them as about `bytes` bytes hold, or as many as there are, and
+  // returns their text (line feeds included) and count; the text stays
+  // valid until the next call on the source. consume() then takes `bytes`
+  // bytes and `lines` lines of it as read. A source that cannot hold lines
+  // returns no text.
+  virtual std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held) {
+    (void)lines;
+    (void)bytes;
+    held = 0;
+    return {};
+  }
+  virtual void consume(std::size_t bytes, std::size_t lines) {
+    (void)bytes;
+    (void)lines;
+  }
+
 protected:
   std::size_t lines_read_ = 0;
+};
+
+// Whole lines held in memory, each ending with a line feed.
+class HeldLineSource final : public LineSource {
+public:
+  explicit HeldLineSource(std::string_view text) : text_(text) {}
+  bool next_line(std::string_view &line) override {
+    const std::size_t stop = text_.find('\n', at_);
+    if (stop == std::string_view::npos) {
+      return false;
+    }
+    line = text_.substr(at_, stop - at_);
+    at_ = stop + 1;
+    ++lines_read_;
+    return true;
+  }
+  // Where the next line begins.
+  std::size_t offset() const { return at_; }
+
+private:
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 // A single in-memory record.
@@ -152,6 +212,17 @@ private:
 
 OutBuffer &output_of(int unit);
 LineSource &input_of(int unit);
+
+// While it lives, the statements of this thread on `unit` write into
+// `buffer` (or read from `source`) instead of the unit.
+class UnitRedirection {
+public:
+  UnitRedirection(int unit, OutBuffer &buffer);
+  UnitRedirection(int unit, LineSource &source);
+  UnitRedirection(const UnitRedirection &) = delete;
+  UnitRedirection &operator=(const UnitRedirection &) = delete;
+  ~UnitRedirection();
+};
 
 } // namespace detail
 } // namespace ssi

@@ -1,0 +1,61 @@
+// Many records of one kind formatted or parsed on every thread. The records
+// are shared out in runs of whole statements; each thread formats its runs
+// into a buffer of its own (or parses them from the lines held in memory),
+// and the runs are joined in their order, so that a file receives the same
+// bytes, and a read fails with the same diagnostic, as from a plain loop of
+// the same statements. Below a size at which sharing pays, and with one
+// thread, the statements simply run one after the other.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "io_items.h"
+#include "record_io.h"
+#include "source_position.h"
+
+namespace ssi {
+
+// The number of threads the programs work with: OMP_NUM_THREADS, or one a
+// processor.
+int thread_count();
+
+namespace detail {
+using WriteOne = void (*)(void *context, std::size_t k);
+using ReadOne = IoStatus (*)(void *context, std::size_t k);
+void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,
+                       void *context);
+void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
+                      void *context, ItemKind kind, SourcePosition where);
+// The smallest output or input, in bytes, shared between threads (tests
+// lower it to share small fixtures). Returns the one before.
+std::size_t set_smallest_shared_block(std::size_t bytes);
+} // namespace detail
+
+// Runs write_one(k) for k = 0 to count - 1. Each call writes whole records on
+// `unit` and does nothing else with units; `bytes_each` is about what a call
+// writes.
+template <class Function>
+void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Function &&write_one) {
+  using Callable = std::remove_reference_t<Function>;
+  detail::write_in_parallel(
+      unit, count, bytes_each,
+      [](void *context, std::size_t k) { (*static_cast<Callable *>(context))(k); }, &write_one);
+}
+
+// Runs read_one(k) for k = 0 to count - 1, where each call reads exactly
+// `lines_each` lines of `unit` with try_read statements, sets only values of
+// its own and returns the outcome. The first call that fails, in order, ends
+// the run with the read diagnostic of a statement at `where` reading values
+// of `kind`.
+template <class Function>
+void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detail::ItemKind kind,
+                      Function &&read_one, SourcePosition where = SourcePosition::current()) {
+  using Callable = std::remove_reference_t<Function>;
+  detail::read_in_parallel(
+      unit, count, lines_each,
+      [](void *context, std::size_t k) { return (*static_cast<Callable *>(context))(k); },
+      &read_one, kind, where);
+}
+
+} // namespace ssi
