@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_feeds.h"
 #include "units.h"
 
 namespace ssi {
@@ -40,14 +41,16 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Writ
                        void *context) {
   const int threads = thread_count();
   bytes_each = std::max<std::size_t>(bytes_each, 1);
-  if (threads < 2 || count < 2 || count * bytes_each < smallest_shared_block) {
+  if (threads < 2 || count < 2 || count * bytes_each < smallest_shared_block || omp_in_parallel()) {
     for (std::size_t k = 0; k < count; ++k) {
       write_one(context, k);
     }
     return;
   }
   OutBuffer &target = output_of(unit);
-  const std::size_t per_piece = std::max<std::size_t>(1, piece_bytes / bytes_each);
+  const std::size_t pieces_at_least = 4 * static_cast<std::size_t>(threads);
+  const std::size_t per_piece = std::max<std::size_t>(
+      1, std::min(piece_bytes / bytes_each, (count + pieces_at_least - 1) / pieces_at_least));
   const std::size_t pieces = (count + per_piece - 1) / per_piece;
   std::exception_ptr failure;
   std::atomic<bool> stopped{false};
@@ -115,7 +118,7 @@ SharedRun run_of(std::string_view text, std::size_t statements, std::size_t line
     return {statements, text.size()};
   }
   std::size_t at = text.size() / team * t;
-  std::size_t line = static_cast<std::size_t>(std::count(text.begin(), text.begin() + at, '\n'));
+  std::size_t line = count_line_feeds(text.data(), at);
   if (text[at - 1] != '\n') {
     at = text.find('\n', at) + 1;
     ++line;
@@ -148,7 +151,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
   };
   const int threads = thread_count();
   std::size_t next = 0;
-  if (threads > 1 && lines_each > 0 && count > 1) {
+  if (threads > 1 && lines_each > 0 && count > 1 && !omp_in_parallel()) {
     LineSource &source = input_of(unit);
     const auto team = static_cast<std::size_t>(threads);
     std::vector<RunOutcome> outcomes(team);

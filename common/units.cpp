@@ -17,9 +17,11 @@
 #include "background_writer.h"
 #include "check.h"
 #include "diagnostic.h"
+#include "line_feeds.h"
 #include "parallel_io.h"
 #include "pending_files.h"
 #include "progress.h"
+#include "read_ahead.h"
 #include "read_failure.h"
 #include "stop.h"
 
@@ -130,7 +132,13 @@ namespace {
 class FileLineSource final : public detail::LineSource {
 public:
   FileLineSource(int fd, const std::string &name, std::uint64_t size)
-      : fd_(fd), name_(name), size_(size) {}
+      : fd_(fd), name_(name), size_(size) {
+    // A large file is read a block ahead when there is a thread to spare.
+    constexpr std::uint64_t read_ahead_from = std::uint64_t{4} << 20;
+    if (fd_ >= 0 && size_ >= read_ahead_from && thread_count() > 1) {
+      ahead_ = std::make_unique<detail::ReadAhead>(fd_, block);
+    }
+  }
   bool next_line(std::string_view &line) override {
     for (;;) {
       const char *found =
@@ -165,11 +173,10 @@ public:
       const std::size_t length = end_ - begin_;
       std::size_t counted = 0;
       std::size_t stop = 0;
-      constexpr std::size_t stretch = 4096;
+      constexpr std::size_t stretch = 16384;
       while (stop < length) {
         const std::size_t piece = std::min(stretch, length - stop);
-        const auto feeds =
-            static_cast<std::size_t>(std::count(text + stop, text + stop + piece, '\n'));
+        const std::size_t feeds = detail::count_line_feeds(text + stop, piece);
         if (counted + feeds >= lines) {
           // The line wanted ends inside this stretch.
           for (const char *at = text + stop; counted < lines; ++at) {
@@ -213,6 +220,10 @@ private:
       end_ -= begin_;
       begin_ = 0;
     }
+    if (ahead_) {
+      take_block_read_ahead();
+      return;
+    }
     // The buffer starts small and doubles while the file fills it, up to a
     // block; a line longer than the buffer doubles it again.
     if (buffer_.empty()) {
@@ -241,6 +252,24 @@ private:
     }
   }
 
+  void take_block_read_ahead() {
+    if (buffer_.size() < end_ + ahead_->block_size()) {
+      buffer_.resize(std::max(2 * buffer_.size(), end_ + ahead_->block_size()));
+    }
+    const ssize_t got = ahead_->take(buffer_.data() + end_);
+    if (got < 0) {
+      failed_ = true;
+      detail::note_unreadable();
+    }
+    if (got <= 0) {
+      at_end_ = true;
+      return;
+    }
+    end_ += static_cast<std::size_t>(got);
+    bytes_read_ += static_cast<std::uint64_t>(got);
+    detail::note_input(name_, bytes_read_, size_);
+  }
+
   static constexpr std::size_t first_block = std::size_t{1} << 16;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int fd_;
@@ -253,6 +282,7 @@ private:
   bool at_end_ = false;
   bool failed_ = false;
   bool last_read_filled_ = false;
+  std::unique_ptr<detail::ReadAhead> ahead_; // ends before the file is closed
 };
 
 struct Unit {
@@ -419,6 +449,7 @@ public:
         failure = stop;
       }
     }
+    unit.in.reset(); // its reader is done with the file before it closes
     if (unit.own_fd && unit.fd >= 0) {
       ::close(unit.fd);
     }

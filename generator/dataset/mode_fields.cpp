@@ -7,11 +7,15 @@
 
 #include "check.h"
 #include "dataset/dataset_writers.h"
+#include "parallel_io.h"
 #include "record_io.h"
 
 namespace ssi::generator {
 
 namespace {
+
+// The lines of one mode on every node.
+constexpr std::size_t node_line_bytes = 51;
 
 // One mode on every node: one statement whose layout is taken up again for
 // each node (an empty line when there are no nodes). The statement is run
@@ -23,19 +27,20 @@ void write_mode(int unit, std::span<const double> mode, std::size_t nodes) {
   if (nodes == 0) {
     write(unit, node_line);
   }
-  for (std::size_t k = 0; k < nodes; ++k) {
+  write_in_parallel(unit, nodes, node_line_bytes, [&](std::size_t k) {
     write(unit, node_line, static_cast<std::int64_t>(k + 1), mode.subspan(3 * k, 3));
-  }
+  });
   write(unit, end_of_mode);
 }
 
+// The modes are shared between the threads whole; a single mode, by its nodes.
 void write_modes(int unit, std::span<const double> modes, std::int64_t mode_count,
                  std::size_t nodes) {
   const std::size_t count = size_of(mode_count);
   SSI_CHECK(modes.size() >= 3 * nodes * count, "mode table shorter than its modes");
-  for (std::size_t j = 0; j < count; ++j) {
+  write_in_parallel(unit, count, node_line_bytes * nodes + 4, [&](std::size_t j) {
     write_mode(unit, modes.subspan(3 * nodes * j, 3 * nodes), nodes);
-  }
+  });
 }
 
 } // namespace
@@ -63,12 +68,13 @@ void write_mode_fields(int unit, const Model &model) {
     write_modes(unit, model.static_modes.span(), model.static_mode_count, nodes);
   } else {
     // Without static modes, each node moves alone along x, y and z.
-    for (std::size_t k = 1; k <= nodes; ++k) {
-      const auto node = static_cast<std::int64_t>(k);
+    constexpr std::size_t node_bytes = 3 * 55;
+    write_in_parallel(unit, nodes, node_bytes, [&](std::size_t k) {
+      const auto node = static_cast<std::int64_t>(k + 1);
       write(unit, unit_field, node, 1.0, 0.0, 0.0);
       write(unit, unit_field, node, 0.0, 1.0, 0.0);
       write(unit, unit_field, node, 0.0, 0.0, 1.0);
-    }
+    });
   }
 
   // Dynamic block: the groups after the first.

@@ -4,6 +4,7 @@
 // The modal stiffness read from the exchange file is not written.
 #include "check.h"
 #include "dataset/dataset_writers.h"
+#include "parallel_io.h"
 #include "record_io.h"
 
 namespace ssi::generator {
@@ -19,11 +20,13 @@ void write_reduced_model(int unit, const Model &model) {
 
   const std::size_t ns = size_of(model.static_mode_count);
   const std::size_t nd = size_of(model.dynamic_mode_count);
+  // A column: 18 columns a value, five values a line.
+  const std::size_t column_bytes = 18 * ns + ns / 5 + 1;
   const auto columns = [&](const GrowingTable<double> &matrix, std::size_t count) {
     SSI_CHECK(matrix.size() >= ns * count, "matrix shorter than its columns");
-    for (std::size_t j = 0; j < count; ++j) {
+    write_in_parallel(unit, count, column_bytes, [&](std::size_t j) {
       write(unit, values, matrix.span().subspan(ns * j, ns));
-    }
+    });
   };
   if (ns > 0) {
     columns(model.static_mass, ns);
@@ -39,7 +42,7 @@ void write_reduced_model(int unit, const Model &model) {
   const auto column = [&](const GrowingTable<double> &matrix, std::size_t j) {
     return matrix.span().subspan(ns * j, ns);
   };
-  for (std::size_t j = 0; j < nd; ++j) {
+  write_in_parallel(unit, nd, 3 * column_bytes + 55, [&](std::size_t j) {
     write(unit, values, model.modal_frequency[j], model.modal_mass[j], model.modal_damping[j]);
     // With no static mode each of these is an empty line.
     write(unit, values, column(model.coupling_mass, j));
@@ -47,7 +50,7 @@ void write_reduced_model(int unit, const Model &model) {
     if (damping) {
       write(unit, values, column(model.coupling_damping, j));
     }
-  }
+  });
 }
 
 } // namespace ssi::generator

@@ -7,6 +7,7 @@
 #include "cnstop.h"
 #include "free_format.h"
 #include "model/indexed_table.h"
+#include "parallel_io.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -118,6 +119,13 @@ double strict_real(std::string_view word, int unit, SourcePosition where) {
   return value;
 }
 
+namespace {
+const Layout &six_per_line() {
+  static const Layout layout{"(6(1X,1pe12.5))"};
+  return layout;
+}
+} // namespace
+
 std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> values,
                              std::int64_t maximum, const InputLine &where) {
   std::size_t count = 0;
@@ -140,10 +148,30 @@ std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> value
 
 // Six values a line, each in a 13-column field whose first column is
 // skipped; the layout is taken up again on a new line for as many lines as
-// the values need, and the rest of the last line used is dropped.
+// the values need, and the rest of the last line used is dropped. A long
+// list is read as one statement a line, which reads the same values from
+// the same lines, parsed on every thread.
 void read_reals(int unit, std::span<double> values, SourcePosition where) {
-  static const Layout six_per_line{"(6(1X,1pe12.5))"};
-  read(unit, LayoutAt(six_per_line, where), values);
+  constexpr std::size_t one_statement_at_most = 6 * 64;
+  if (values.size() <= one_statement_at_most) {
+    read(unit, LayoutAt(six_per_line(), where), values);
+    return;
+  }
+  read_reals_by_line(unit, values, 6, where);
+}
+
+void read_reals_by_line(int unit, std::span<double> values, std::size_t per_line,
+                        SourcePosition where) {
+  SSI_CHECK(per_line >= 1 && per_line <= 6, "one line holds one to six reals");
+  const std::size_t lines = (values.size() + per_line - 1) / per_line;
+  read_in_parallel(
+      unit, lines, 1, ssi::detail::ItemKind::real,
+      [&](std::size_t k) {
+        const std::size_t first = k * per_line;
+        return try_read(unit, six_per_line(),
+                        values.subspan(first, std::min(per_line, values.size() - first)));
+      },
+      where);
 }
 
 void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,

@@ -53,6 +53,10 @@ void read_reals(int unit, std::span<double> values,
                 SourcePosition where = SourcePosition::current());
 void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
                  SourcePosition where = SourcePosition::current());
+// The same layout, one statement a line, each of `per_line` values (the
+// last one of the rest): the lines of a block such as a mode, one a node.
+void read_reals_by_line(int unit, std::span<double> values, std::size_t per_line,
+                        SourcePosition where = SourcePosition::current());
 
 // 3n reals in free format from the next lines.
 void read_coordinates(int unit, std::span<double> values, std::int64_t n,

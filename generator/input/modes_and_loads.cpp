@@ -198,9 +198,7 @@ void read_mode_values(KeywordReader &reader) {
   // One line per node: its three components.
   const std::size_t nodes = size_of(model.node_count);
   const std::span<double> mode = modes->slice(3 * nodes * size_of(m - 1), 3 * nodes);
-  for (std::size_t i = 0; i < nodes; ++i) {
-    read_reals(input_unit, mode.subspan(3 * i, 3));
-  }
+  read_reals_by_line(input_unit, mode, 3);
 }
 
 void read_dynamic_block(KeywordReader &reader) {

@@ -77,12 +77,13 @@ void read_control_points(KeywordReader &reader) {
 }
 
 void read_impedance_file_name(KeywordReader &reader) {
-  read_file_name(reader, reader.model.answers.impedance_result_file, "nom de fichier impédance absent",
-                 "ficimp ");
+  read_file_name(reader, reader.model.answers.impedance_result_file,
+                 "nom de fichier impédance absent", "ficimp ");
 }
 
 void read_force_file_name(KeywordReader &reader) {
-  read_file_name(reader, reader.model.answers.force_result_file, "nom de fichier force absent", "ficfor ");
+  read_file_name(reader, reader.model.answers.force_result_file, "nom de fichier force absent",
+                 "ficfor ");
 }
 
 // ALLU x: the coefficient (1 - r) / (r + 1) with r = 1 - x, which names the

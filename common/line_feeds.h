@@ -1,0 +1,11 @@
+// Counting the line feeds of a text fast: the readers that share lines
+// between threads count them to find where each thread's lines begin.
+#pragma once
+
+#include <cstddef>
+
+namespace ssi::detail {
+
+std::size_t count_line_feeds(const char *text, std::size_t size);
+
+} // namespace ssi::detail
