@@ -43,7 +43,7 @@ char *BackgroundWriter::spare(std::size_t &capacity) {
 
 void BackgroundWriter::keep_spare(char *block, std::size_t capacity) {
   // A few spares cover the blocks of every unit being written.
-  constexpr std::size_t spares_kept = 8;
+  constexpr std::size_t spares_kept = 3;
   if (spares_.size() < spares_kept) {
     spares_.push_back({block, capacity});
   } else {

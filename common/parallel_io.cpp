@@ -28,8 +28,9 @@ std::size_t smallest_shared_block = std::size_t{64} << 10;
 // the threads; the pieces are appended to the unit in order.
 constexpr std::size_t piece_bytes = std::size_t{256} << 10;
 
-// The input is parsed in rounds of about this size a thread.
-constexpr std::size_t round_bytes_a_thread = std::size_t{1} << 20;
+// The input is parsed in rounds of about this size, the block a file is
+// read ahead in.
+constexpr std::size_t round_bytes = std::size_t{2} << 20;
 
 } // namespace
 
@@ -157,8 +158,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
     std::vector<RunOutcome> outcomes(team);
     while (next < count) {
       std::size_t held = 0;
-      std::string_view text =
-          source.hold_lines((count - next) * lines_each, round_bytes_a_thread * team, held);
+      std::string_view text = source.hold_lines((count - next) * lines_each, round_bytes, held);
       const std::size_t statements = held / lines_each;
       if (statements < 2 || text.size() < smallest_shared_block) {
         break; // few statements left, or the file's end near: the rest one by one

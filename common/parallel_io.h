@@ -40,7 +40,8 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Func
   using Callable = std::remove_reference_t<Function>;
   detail::write_in_parallel(
       unit, count, bytes_each,
-      [](void *context, std::size_t k) { (*static_cast<Callable *>(context))(k); }, &write_one);
+      [](void *context, std::size_t k) { (*static_cast<Callable *>(context))(k); },
+      const_cast<void *>(static_cast<const void *>(&write_one)));
 }
 
 // Runs read_one(k) for k = 0 to count - 1, where each call reads exactly
@@ -55,7 +56,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detai
   detail::read_in_parallel(
       unit, count, lines_each,
       [](void *context, std::size_t k) { return (*static_cast<Callable *>(context))(k); },
-      &read_one, kind, where);
+      const_cast<void *>(static_cast<const void *>(&read_one)), kind, where);
 }
 
 } // namespace ssi

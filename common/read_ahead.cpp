@@ -3,14 +3,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace ssi::detail {
 
-ReadAhead::ReadAhead(int fd, std::size_t block_size)
-    : fd_(fd), block_size_(block_size), block_(block_size), thread_([this] { run(); }) {}
+ReadAhead::ReadAhead(int fd) : fd_(fd), thread_([this] { run(); }) {}
 
 ReadAhead::~ReadAhead() {
+  if (started_) {
+    finish();
+  }
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -19,59 +20,56 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-ssize_t ReadAhead::take(char *to) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return ready_; });
-  const ssize_t got = got_;
-  if (got > 0) {
-    std::memcpy(to, block_.data(), static_cast<std::size_t>(got));
+void ReadAhead::start(char *to, std::size_t size) {
+  {
+    std::lock_guard lock(mutex_);
+    to_ = to;
+    size_ = size;
+    asked_ = true;
+    done_ = false;
   }
-  ready_ = false;
-  // After the end or a failure there is nothing more to read.
-  wanted_ = got > 0;
-  lock.unlock();
+  started_ = true;
   changed_.notify_all();
-  return got;
+}
+
+ssize_t ReadAhead::finish() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return done_; });
+  started_ = false;
+  return got_;
 }
 
 void ReadAhead::run() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [&] { return ending_ || wanted_; });
+    changed_.wait(lock, [&] { return ending_ || asked_; });
     if (ending_) {
       return;
     }
-    wanted_ = false;
-    if (failed_) {
-      // The block before ended at a failure: this one is the failure.
-      got_ = -1;
-      ready_ = true;
-      changed_.notify_all();
-      continue;
-    }
+    asked_ = false;
+    char *const to = to_;
+    const std::size_t size = size_;
+    const bool failed_before = failed_;
     lock.unlock();
-    // A whole block, short only at the end of the file.
     std::size_t filled = 0;
-    ssize_t outcome = 0;
-    while (filled < block_size_) {
-      const ssize_t done = ::read(fd_, block_.data() + filled, block_size_ - filled);
+    bool failed = failed_before;
+    while (!failed && filled < size) {
+      const ssize_t done = ::read(fd_, to + filled, size - filled);
       if (done < 0 && errno == EINTR) {
         continue;
       }
       if (done < 0) {
-        outcome = -1;
+        failed = true;
+      } else if (done == 0) {
         break;
+      } else {
+        filled += static_cast<std::size_t>(done);
       }
-      if (done == 0) {
-        break;
-      }
-      filled += static_cast<std::size_t>(done);
     }
     lock.lock();
-    // Bytes read before a failure are still handed out first.
-    got_ = filled > 0 ? static_cast<ssize_t>(filled) : outcome;
-    failed_ = outcome < 0;
-    ready_ = true;
+    failed_ = failed;
+    got_ = filled > 0 ? static_cast<ssize_t>(filled) : (failed ? ssize_t{-1} : ssize_t{0});
+    done_ = true;
     changed_.notify_all();
   }
 }

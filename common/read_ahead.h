@@ -1,6 +1,7 @@
-// Reads the next block of a file on a thread of its own while the lines of
-// the block before are parsed. The blocks come in the file's order; the
-// reader touches the file only between a take() and the block it starts.
+// Reads a file on a thread of its own: the owner asks for the next bytes of
+// the file to be read into a place of its buffer, goes on parsing what it
+// holds, and takes the bytes when it needs them. The file is read only
+// through this object while it lives.
 #pragma once
 
 #include <sys/types.h>
@@ -9,38 +10,41 @@
 #include <cstddef>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace ssi::detail {
 
 class ReadAhead {
 public:
-  // Starts reading the first block of `fd` from where the file stands.
-  ReadAhead(int fd, std::size_t block_size);
+  explicit ReadAhead(int fd);
   ReadAhead(const ReadAhead &) = delete;
   ReadAhead &operator=(const ReadAhead &) = delete;
+  // Waits for the read in progress.
   ~ReadAhead();
 
-  std::size_t block_size() const { return block_size_; }
-  // Waits for the block read ahead and copies it to `to` (room for a whole
-  // block), then starts reading the next one. Returns the bytes copied: 0
-  // at the end of the file, -1 when the file cannot be read (nothing is
-  // read after that).
-  ssize_t take(char *to);
+  // Starts reading the next `size` bytes of the file into `to`, which stays
+  // untouched by the owner until finish().
+  void start(char *to, std::size_t size);
+  // Waits for the read started and returns the bytes read: fewer than asked
+  // only at the end of the file; 0 at the end, -1 when the file cannot be
+  // read. Bytes read before a failure come first; the failure comes at the
+  // next read.
+  ssize_t finish();
+  bool started() const { return started_; }
 
 private:
   void run();
 
   int fd_;
-  std::size_t block_size_;
-  std::vector<char> block_;
   std::mutex mutex_;
   std::condition_variable changed_;
+  char *to_ = nullptr;
+  std::size_t size_ = 0;
   ssize_t got_ = 0;
-  bool ready_ = false;  // block_ holds got_ bytes read
-  bool wanted_ = true;  // the reader is to read the next block
-  bool ending_ = false; // the reader is to stop
-  bool failed_ = false; // a read failed: the next block is the failure
+  bool asked_ = false;  // a read is to be done
+  bool done_ = false;   // the read asked for is done
+  bool failed_ = false; // a read failed: every later read fails
+  bool ending_ = false;
+  bool started_ = false; // owner's side: a read was started and not finished
   std::thread thread_;
 };
 

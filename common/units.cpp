@@ -136,7 +136,7 @@ public:
     // A large file is read a block ahead when there is a thread to spare.
     constexpr std::uint64_t read_ahead_from = std::uint64_t{4} << 20;
     if (fd_ >= 0 && size_ >= read_ahead_from && thread_count() > 1) {
-      ahead_ = std::make_unique<detail::ReadAhead>(fd_, block);
+      ahead_ = std::make_unique<detail::ReadAhead>(fd_);
     }
   }
   bool next_line(std::string_view &line) override {
@@ -167,38 +167,42 @@ public:
   bool failed() const override { return failed_; }
 
   std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held) override {
+    // The line feeds are counted once, on from where the last pass stopped;
+    // reading on keeps what is held at the front of the buffer.
+    std::size_t counted = 0; // line feeds before `scanned`
+    std::size_t scanned = 0;
     for (;;) {
-      // The first `lines` whole lines, or all the whole lines held.
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
-      std::size_t counted = 0;
-      std::size_t stop = 0;
       constexpr std::size_t stretch = 16384;
-      while (stop < length) {
-        const std::size_t piece = std::min(stretch, length - stop);
-        const std::size_t feeds = detail::count_line_feeds(text + stop, piece);
-        if (counted + feeds >= lines) {
-          // The line wanted ends inside this stretch.
-          for (const char *at = text + stop; counted < lines; ++at) {
-            at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text)));
-            ++counted;
-            stop = static_cast<std::size_t>(at - text) + 1;
-          }
-          break;
+      while (scanned < length && counted < lines) {
+        const std::size_t piece = std::min(stretch, length - scanned);
+        const std::size_t feeds = detail::count_line_feeds(text + scanned, piece);
+        if (counted + feeds < lines) {
+          counted += feeds;
+          scanned += piece;
+          continue;
         }
-        counted += feeds;
-        stop += piece;
+        // The line wanted ends inside this stretch.
+        const char *at = text + scanned;
+        while (counted < lines) {
+          at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text))) + 1;
+          ++counted;
+        }
+        scanned = static_cast<std::size_t>(at - text);
       }
-      if (counted < lines && stop > 0 && text[stop - 1] != '\n') {
-        // The last line held is not whole yet.
-        const void *last_feed = memrchr(text, '\n', stop);
-        stop = last_feed != nullptr
-                   ? static_cast<std::size_t>(static_cast<const char *>(last_feed) - text) + 1
-                   : 0;
-      }
-      if (counted >= lines || length >= bytes || at_end_) {
+      if (counted >= lines) {
         held = counted;
-        return {text, stop};
+        return {text, scanned};
+      }
+      if (length >= bytes || at_end_) {
+        // Every whole line held; the last line may not be whole yet.
+        const void *last_feed = length > 0 ? memrchr(text, '\n', length) : nullptr;
+        held = counted;
+        return {text,
+                last_feed != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char *>(last_feed) - text) + 1
+                    : 0};
       }
       fill();
     }
@@ -215,14 +219,14 @@ private:
       at_end_ = true;
       return;
     }
+    if (ahead_) {
+      take_block_read_ahead();
+      return;
+    }
     if (begin_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       end_ -= begin_;
       begin_ = 0;
-    }
-    if (ahead_) {
-      take_block_read_ahead();
-      return;
     }
     // The buffer starts small and doubles while the file fills it, up to a
     // block; a line longer than the buffer doubles it again.
@@ -252,11 +256,18 @@ private:
     }
   }
 
+  // With a thread reading ahead, the next block is read into a second
+  // buffer, after room for the end of the first, while the lines of the
+  // first are parsed. The two buffers then change places, with the end of
+  // the first (most often part of a line) copied in front of the new block.
   void take_block_read_ahead() {
-    if (buffer_.size() < end_ + ahead_->block_size()) {
-      buffer_.resize(std::max(2 * buffer_.size(), end_ + ahead_->block_size()));
+    if (!ahead_->started()) {
+      buffer_.resize(read_ahead_room + read_ahead_bytes);
+      next_buffer_.resize(read_ahead_room + read_ahead_bytes);
+      begin_ = end_ = read_ahead_room;
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
     }
-    const ssize_t got = ahead_->take(buffer_.data() + end_);
+    const ssize_t got = ahead_->finish();
     if (got < 0) {
       failed_ = true;
       detail::note_unreadable();
@@ -265,12 +276,32 @@ private:
       at_end_ = true;
       return;
     }
-    end_ += static_cast<std::size_t>(got);
+    const auto size = static_cast<std::size_t>(got);
+    const std::size_t held = end_ - begin_;
+    if (held <= read_ahead_room) {
+      std::memcpy(next_buffer_.data() + read_ahead_room - held, buffer_.data() + begin_, held);
+      buffer_.swap(next_buffer_);
+      begin_ = read_ahead_room - held;
+      end_ = read_ahead_room + size;
+    } else {
+      // More is held than the room takes: the block joins it here.
+      std::memmove(buffer_.data(), buffer_.data() + begin_, held);
+      begin_ = 0;
+      end_ = held;
+      if (buffer_.size() < held + size) {
+        buffer_.resize(std::max(2 * buffer_.size(), held + size));
+      }
+      std::memcpy(buffer_.data() + end_, next_buffer_.data() + read_ahead_room, size);
+      end_ += size;
+    }
     bytes_read_ += static_cast<std::uint64_t>(got);
     detail::note_input(name_, bytes_read_, size_);
+    ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
   }
 
   static constexpr std::size_t first_block = std::size_t{1} << 16;
+  static constexpr std::size_t read_ahead_bytes = std::size_t{2} << 20;
+  static constexpr std::size_t read_ahead_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int fd_;
   const std::string &name_; // the unit's, for the progress line
@@ -283,6 +314,7 @@ private:
   bool failed_ = false;
   bool last_read_filled_ = false;
   std::unique_ptr<detail::ReadAhead> ahead_; // ends before the file is closed
+  std::vector<char> next_buffer_;            // the block being read ahead
 };
 
 struct Unit {

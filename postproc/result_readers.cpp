@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "check.h"
+#include "parallel_io.h"
 #include "record_io.h"
 
 namespace ssi::postproc {
@@ -12,9 +13,20 @@ namespace {
 
 // One read statement takes its whole list in a single span of reals (the
 // values of each line one after the other); the block is copied out of it
-// afterwards. The buffer is reused from block to block and file to file.
+// afterwards. Each thread reuses its buffer from block to block and file to
+// file.
 std::span<double> line_values(std::size_t count) {
-  static std::vector<double> buffer;
+  static thread_local std::vector<double> buffer;
+  if (buffer.size() < count) {
+    buffer.resize(count);
+  }
+  return std::span<double>(buffer.data(), count);
+}
+
+// Where the blocks other than the last put their axis values, which the
+// last block's overwrite.
+std::span<double> scratch_axis(std::size_t count) {
+  static thread_local std::vector<double> buffer;
   if (buffer.size() < count) {
     buffer.resize(count);
   }
@@ -27,11 +39,14 @@ std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n
 // then the value (a real, or the real and imaginary parts of a complex one);
 // what follows on the line is dropped.
 template <class Value>
-void read_block(int unit, const Layout &layout, std::size_t lines, std::span<double> axis,
-                Value *values) {
+IoStatus read_block(int unit, const Layout &layout, std::size_t lines, std::span<double> axis,
+                    Value *values) {
   constexpr std::size_t per_line = std::is_same_v<Value, Complex> ? 4 : 2;
   const std::span<double> line = line_values(per_line * lines);
-  read(unit, layout, line);
+  const IoStatus status = try_read(unit, layout, line);
+  if (status != IoStatus::ok) {
+    return status;
+  }
   for (std::size_t k = 0; k < lines; ++k) {
     const double *fields = line.data() + per_line * k;
     axis[k] = fields[0];
@@ -41,8 +56,11 @@ void read_block(int unit, const Layout &layout, std::size_t lines, std::span<dou
       values[k] = fields[1];
     }
   }
+  return IoStatus::ok;
 }
 
+// The blocks are read on every thread: each block takes its two header
+// lines and one line a value, and fills its own row of the table.
 template <class Value>
 void read_blocks(int unit, const Layout &layout, const BlockShape &shape, std::span<double> axis,
                  std::span<Value> table) {
@@ -58,11 +76,15 @@ void read_blocks(int unit, const Layout &layout, const BlockShape &shape, std::s
             "result block longer than its axis or table row");
   SSI_CHECK((groups - 1) * group_stride + (rows - 1) * row_stride + lines <= table.size(),
             "result blocks beyond their table");
-  for (std::size_t g = 0; g < groups; ++g) {
-    for (std::size_t r = 0; r < rows; ++r) {
-      read_block(unit, layout, lines, axis, table.data() + g * group_stride + r * row_stride);
-    }
-  }
+  const std::size_t blocks = groups * rows;
+  const auto read_one = [&](std::size_t b) {
+    const std::span<double> block_axis = b + 1 == blocks ? axis : scratch_axis(lines);
+    return read_block(unit, layout, lines, block_axis,
+                      table.data() + b / rows * group_stride + b % rows * row_stride);
+  };
+  // A block of no values still reads three lines, one past its header.
+  const std::size_t lines_each = lines > 0 ? lines + 2 : 3;
+  read_in_parallel(unit, blocks, lines_each, ssi::detail::ItemKind::real, read_one);
 }
 
 } // namespace

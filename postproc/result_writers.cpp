@@ -1,10 +1,12 @@
 #include "result_writers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "check.h"
 #include "free_format.h"
+#include "parallel_io.h"
 #include "record_io.h"
 
 namespace ssi::postproc {
@@ -29,7 +31,8 @@ RowSpan row_span(RowRange rows, std::int64_t row_count) {
 
 // At each axis value the values of the first range of rows, then of the
 // second, six per line. The list goes out in pieces of whole lines, which
-// gives the same lines as one statement without holding the whole list.
+// gives the same lines as one statement without holding the whole list;
+// the pieces are formatted on every thread.
 template <class Value, class Pick>
 void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowRange then_rows,
                 Pick pick) {
@@ -40,25 +43,23 @@ void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowR
             "response table shorter than its rows");
   const RowSpan first = row_span(rows, table.row_count);
   const RowSpan then = row_span(then_rows, table.row_count);
-  double values[piece];
-  std::size_t held = 0;
-  bool written = false;
-  for (std::size_t k = 0; k < axis_count; ++k) {
-    for (const RowSpan &range : {first, then}) {
-      for (std::size_t r = range.first; r < range.first + range.count; ++r) {
-        values[held++] = pick(table.values[r * axis_count + k]);
-        if (held == piece) {
-          write(unit, six_per_line, std::span<const double>(values, held));
-          held = 0;
-          written = true;
-        }
-      }
-    }
-  }
+  const std::size_t per_axis_value = first.count + then.count;
+  const std::size_t total = axis_count * per_axis_value;
   // An empty list still writes its one empty line.
-  if (held > 0 || !written) {
-    write(unit, six_per_line, std::span<const double>(values, held));
-  }
+  const std::size_t pieces = std::max<std::size_t>(1, (total + piece - 1) / piece);
+  constexpr std::size_t piece_bytes = piece * 12 + piece / 6;
+  write_in_parallel(unit, pieces, piece_bytes, [&](std::size_t p) {
+    static thread_local std::vector<double> values(piece);
+    const std::size_t begin = p * piece;
+    const std::size_t end = std::min(total, begin + piece);
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t k = i / per_axis_value;
+      const std::size_t at = i % per_axis_value;
+      const std::size_t r = at < first.count ? first.first + at : then.first + (at - first.count);
+      values[i - begin] = pick(table.values[r * axis_count + k]);
+    }
+    write(unit, six_per_line, std::span<const double>(values.data(), end - begin));
+  });
 }
 
 } // namespace
@@ -94,20 +95,22 @@ void write_force_blocks(int unit, const ForceTable &forces) {
   write_list(unit);
   // The first force frequency is never written.
   const std::size_t written = frequencies > 0 ? frequencies - 1 : 0;
-  std::vector<double> values(3 * written);
-  for (std::int64_t c = 1; c <= forces.column_count; ++c) {
-    for (std::int64_t j = 1; j <= forces.unknown_count; ++j) {
-      const Complex *column = forces.values.data() + (static_cast<std::size_t>(c - 1) * unknowns +
-                                                      static_cast<std::size_t>(j - 1)) *
-                                                         frequencies;
-      for (std::size_t k = 1; k < frequencies; ++k) {
-        values[3 * (k - 1)] = forces.frequencies[k];
-        values[3 * (k - 1) + 1] = column[k].real();
-        values[3 * (k - 1) + 2] = column[k].imag();
-      }
-      write(unit, char_block, c, j, std::span<const double>(values));
+  const std::size_t columns = count_of(forces.column_count);
+  // Each block, column by column and unknown by unknown, on every thread.
+  write_in_parallel(unit, columns * unknowns, 46 * written + 20, [&](std::size_t b) {
+    static thread_local std::vector<double> values;
+    values.resize(3 * written);
+    const std::size_t c = b / unknowns;
+    const std::size_t j = b % unknowns;
+    const Complex *column = forces.values.data() + (c * unknowns + j) * frequencies;
+    for (std::size_t k = 1; k < frequencies; ++k) {
+      values[3 * (k - 1)] = forces.frequencies[k];
+      values[3 * (k - 1) + 1] = column[k].real();
+      values[3 * (k - 1) + 2] = column[k].imag();
     }
-  }
+    write(unit, char_block, static_cast<std::int64_t>(c + 1), static_cast<std::int64_t>(j + 1),
+          std::span<const double>(values));
+  });
 }
 
 } // namespace ssi::postproc
