@@ -1,0 +1,310 @@
+// Records shared between threads: the same bytes written and the same values
+// read, and the same failure, whatever the number of threads.
+#include <fcntl.h>
+#include <omp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parallel_io.h"
+#include "read_ahead.h"
+#include "record_io.h"
+#include "stop.h"
+#include "support/files.h"
+#include "units.h"
+
+namespace ssi {
+namespace {
+
+using testing::file_text;
+using testing::write_file;
+
+constexpr int thread_counts[] = {1, 2, 4};
+
+// Shares even the smallest loop, with the number of threads given, for the
+// life of the object.
+class SharedWith {
+public:
+  explicit SharedWith(int threads)
+      : threads_before_(omp_get_max_threads()),
+        smallest_before_(detail::set_smallest_shared_block(1)) {
+    omp_set_num_threads(threads);
+  }
+  ~SharedWith() {
+    omp_set_num_threads(threads_before_);
+    detail::set_smallest_shared_block(smallest_before_);
+  }
+
+private:
+  int threads_before_;
+  std::size_t smallest_before_;
+};
+
+constexpr int out_unit = 61;
+constexpr int in_unit = 62;
+
+// Node k of a mode, as the mode-field file writes it.
+double component(std::size_t k, int axis) { return 1e-3 * static_cast<double>(k) - axis * 0.25; }
+
+std::string written_with(int threads, std::size_t count) {
+  const SharedWith shared(threads);
+  static const Layout node_line{"(I5,3E15.6)"};
+  static const Layout with_heading{"('NODE',I6,/,3E15.6)"};
+  open_unit(out_unit, "shared.txt", OpenFor::writing);
+  write_in_parallel(out_unit, count, 60, [&](std::size_t k) {
+    const auto node = static_cast<std::int64_t>(k + 1);
+    write(out_unit, node_line, node, component(k, 0), component(k, 1), component(k, 2));
+    // A call that itself shares runs on the thread that has it.
+    write_in_parallel(out_unit, k % 3, 40, [&](std::size_t j) {
+      write(out_unit, with_heading, static_cast<std::int64_t>(j), component(k, 0), 0.5, -0.5);
+    });
+  });
+  close_unit(out_unit);
+  return file_text("shared.txt");
+}
+
+TEST(ParallelIo, WritesTheSameBytesForEveryThreadCount) {
+  for (const std::size_t count : {0, 1, 2, 7, 5000}) {
+    SCOPED_TRACE(count);
+    const std::string alone = written_with(1, count);
+    for (const int threads : thread_counts) {
+      EXPECT_EQ(written_with(threads, count), alone) << threads << " threads";
+    }
+  }
+}
+
+// Lines of three reals, one a node, after a heading line.
+std::string node_lines(std::size_t count) {
+  std::string text = "HEADING\n";
+  static const Layout line{"(3(1X,1pe12.5))"};
+  std::vector<char> record(39);
+  for (std::size_t k = 0; k < count; ++k) {
+    write_to(std::span<char>(record), line, component(k, 0), component(k, 1), component(k, 2));
+    text.append(record.data(), record.size());
+    text += '\n';
+  }
+  return text + "AFTER\n";
+}
+
+struct ReadOutcome {
+  std::vector<double> values;
+  std::string after; // the line read after the shared loop
+  std::size_t line_number = 0;
+  int status = 0;
+  std::string diagnostic;
+};
+
+// Reads `count` statements of `per_statement` lines after the heading.
+ReadOutcome read_with(int threads, std::size_t count, std::size_t per_statement) {
+  const SharedWith shared(threads);
+  static const Layout one_line{"(6(1X,1pe12.5))"};
+  static const Layout two_lines{"(3(1X,1pe12.5),/,3(1X,1pe12.5))"};
+  ReadOutcome outcome;
+  outcome.values.assign(3 * per_statement * count, 0.0);
+  open_unit(in_unit, "shared.txt", OpenFor::reading);
+  std::string_view heading;
+  detail::input_of(in_unit).next_line(heading);
+  ::testing::internal::CaptureStderr();
+  try {
+    read_in_parallel(in_unit, count, per_statement, detail::ItemKind::real, [&](std::size_t k) {
+      const std::span<double> values =
+          std::span<double>(outcome.values).subspan(3 * per_statement * k, 3 * per_statement);
+      return per_statement == 1 ? try_read(in_unit, one_line, values.first(3))
+                                : try_read(in_unit, two_lines, values);
+    });
+    std::array<char, 8> after{};
+    static const Layout word{"(A8)"};
+    read(in_unit, word, std::span<char>(after));
+    outcome.after.assign(after.data(), after.size());
+  } catch (const Stop &stop) {
+    outcome.status = stop.status;
+  }
+  flush_units();
+  outcome.diagnostic = ::testing::internal::GetCapturedStderr();
+  outcome.line_number = unit_line_number(in_unit);
+  close_unit(in_unit);
+  return outcome;
+}
+
+// After a failure, only the values of the statements before it count: the
+// threads may have read on past it.
+void expect_same(const ReadOutcome &shared, const ReadOutcome &alone) {
+  std::size_t compared = alone.values.size();
+  if (alone.status != 0) {
+    // The heading, the statements read whole, then the one that failed.
+    const std::size_t whole = alone.line_number >= 2 ? alone.line_number - 2 : 0;
+    compared = std::min(compared, 3 * whole);
+  }
+  EXPECT_TRUE(
+      std::equal(alone.values.begin(), alone.values.begin() + compared, shared.values.begin()));
+  EXPECT_EQ(shared.after, alone.after);
+  EXPECT_EQ(shared.line_number, alone.line_number);
+  EXPECT_EQ(shared.status, alone.status);
+  EXPECT_EQ(shared.diagnostic, alone.diagnostic);
+}
+
+TEST(ParallelIo, ReadsTheSameValuesForEveryThreadCount) {
+  for (const std::size_t per_statement : {1, 2}) {
+    for (const std::size_t count : {2, 9, 4000}) {
+      SCOPED_TRACE(std::to_string(count) + " statements of " + std::to_string(per_statement));
+      write_file("shared.txt", node_lines(count * per_statement));
+      const ReadOutcome alone = read_with(1, count, per_statement);
+      EXPECT_EQ(alone.status, 0) << alone.diagnostic;
+      EXPECT_EQ(alone.after, "AFTER   ");
+      EXPECT_NEAR(alone.values[3 * per_statement * count - 1],
+                  component(count * per_statement - 1, 2), 1e-9);
+      for (const int threads : thread_counts) {
+        SCOPED_TRACE(threads);
+        expect_same(read_with(threads, count, per_statement), alone);
+      }
+    }
+  }
+}
+
+// A failure anywhere in the lines shared out: the statements before it are
+// read, and the run stops with the diagnostic of the plain loop, at the same
+// line.
+TEST(ParallelIo, AFailedReadStopsAsTheLoopWould) {
+  constexpr std::size_t count = 3000;
+  const std::string lines = node_lines(count);
+  const auto line_start = [&](std::size_t line) {
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < line; ++k) {
+      at = lines.find('\n', at) + 1;
+    }
+    return at;
+  };
+  struct Case {
+    const char *what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"malformed on the first node",
+       [&] {
+         std::string text = lines;
+         text.replace(line_start(1) + 3, 3, "x.x");
+         return text;
+       }()},
+      {"malformed in the middle",
+       [&] {
+         std::string text = lines;
+         text.replace(line_start(1717) + 20, 1, "?");
+         return text;
+       }()},
+      {"two malformed lines: the first one counts",
+       [&] {
+         std::string text = lines;
+         text.replace(line_start(2900) + 3, 1, "-");
+         text.replace(line_start(1200) + 3, 3, "+-1");
+         return text;
+       }()},
+      {"the file ends inside the block", lines.substr(0, line_start(2500))},
+      {"the last line has no line feed", lines.substr(0, line_start(count + 1) - 1)},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file("shared.txt", c.text);
+    const ReadOutcome alone = read_with(1, count, 1);
+    for (const int threads : thread_counts) {
+      SCOPED_TRACE(threads);
+      expect_same(read_with(threads, count, 1), alone);
+    }
+  }
+}
+
+TEST(ParallelIo, AWriteThatFailsIsReportedOnce) {
+  const SharedWith shared(2);
+  static const Layout line{"(I5,3E15.6)"};
+  ::testing::internal::CaptureStderr();
+  int stops = 0;
+  open_unit(out_unit, "/dev/full", OpenFor::writing);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      write_in_parallel(out_unit, 100000, 51, [&](std::size_t k) {
+        write(out_unit, line, static_cast<std::int64_t>(k), 1.0, 2.0, 3.0);
+      });
+      flush_units();
+    } catch (const Stop &stop) {
+      EXPECT_EQ(stop.status, exit_input_error);
+      ++stops;
+    }
+  }
+  try {
+    close_unit(out_unit);
+  } catch (const Stop &) {
+    ++stops;
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(stops, 1);
+  EXPECT_NE(err.find("erreur d'ecriture, unite 61, fichier '/dev/full'"), std::string::npos) << err;
+  EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+}
+
+// A file large enough to be read ahead gives the same lines as one read
+// directly, however its blocks fall.
+TEST(ReadAhead, LargeFileGivesTheSameLines) {
+  std::string text;
+  for (int k = 0; text.size() < (std::size_t{9} << 20); ++k) {
+    text += std::to_string(k) + std::string(static_cast<std::size_t>(k % 97), 'x') + '\n';
+  }
+  text += "last line without a line feed";
+  write_file("large.txt", text);
+  const auto lines_with = [&](int threads) {
+    const SharedWith shared(threads);
+    std::string seen;
+    open_unit(in_unit, "large.txt", OpenFor::reading);
+    std::string_view line;
+    while (detail::input_of(in_unit).next_line(line)) {
+      seen.append(line);
+      seen += '|';
+    }
+    const std::size_t count = unit_line_number(in_unit);
+    close_unit(in_unit);
+    return seen + std::to_string(count);
+  };
+  EXPECT_EQ(lines_with(2), lines_with(1));
+}
+
+TEST(ReadAhead, BlocksComeInOrderThenTheEnd) {
+  write_file("blocks.txt", std::string(10000, 'a') + std::string(5000, 'b'));
+  const int fd = ::open("blocks.txt", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  {
+    detail::ReadAhead ahead(fd);
+    std::vector<char> block(10000);
+    ahead.start(block.data(), block.size());
+    EXPECT_EQ(ahead.finish(), 10000);
+    EXPECT_EQ(block.back(), 'a');
+    ahead.start(block.data(), block.size());
+    EXPECT_EQ(ahead.finish(), 5000);
+    EXPECT_EQ(block.front(), 'b');
+    ahead.start(block.data(), block.size());
+    EXPECT_EQ(ahead.finish(), 0);
+    // Left started: the reader is waited for when it ends.
+    ahead.start(block.data(), block.size());
+  }
+  ::close(fd);
+}
+
+TEST(ReadAhead, AnUnreadableFileFailsEveryTime) {
+  const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  {
+    detail::ReadAhead ahead(fd);
+    std::vector<char> block(100);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      ahead.start(block.data(), block.size());
+      EXPECT_EQ(ahead.finish(), -1);
+    }
+  }
+  ::close(fd);
+}
+
+} // namespace
+} // namespace ssi
