@@ -161,6 +161,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       std::string_view text = source.hold_lines((count - next) * lines_each, round_bytes, held);
       const std::size_t statements = held / lines_each;
       if (statements < 2 || text.size() < smallest_shared_block) {
+        source.read_on();
         break; // few statements left, or the file's end near: the rest one by one
       }
       // Whole statements only.
@@ -170,6 +171,8 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       std::fill(outcomes.begin(), outcomes.end(), RunOutcome{});
 #pragma omp parallel num_threads(threads)
       {
+#pragma omp single nowait
+        source.read_on();
         const auto t = static_cast<std::size_t>(omp_get_thread_num());
         const auto size = static_cast<std::size_t>(omp_get_num_threads());
         const SharedRun run = run_of(text, statements, lines_each, t, size);

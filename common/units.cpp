@@ -171,6 +171,11 @@ public:
     // reading on keeps what is held at the front of the buffer.
     std::size_t counted = 0; // line feeds before `scanned`
     std::size_t scanned = 0;
+    holding_ = true;
+    const struct Held {
+      bool &holding;
+      ~Held() { holding = false; }
+    } held_now{holding_};
     for (;;) {
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
@@ -205,6 +210,13 @@ public:
                     : 0};
       }
       fill();
+    }
+  }
+
+  void read_on() override {
+    if (read_due_) {
+      read_due_ = false;
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
     }
   }
 
@@ -261,6 +273,7 @@ private:
   // first are parsed. The two buffers then change places, with the end of
   // the first (most often part of a line) copied in front of the new block.
   void take_block_read_ahead() {
+    read_on();
     if (!ahead_->started()) {
       buffer_.resize(read_ahead_room + read_ahead_bytes);
       next_buffer_.resize(read_ahead_room + read_ahead_bytes);
@@ -296,7 +309,11 @@ private:
     }
     bytes_read_ += static_cast<std::uint64_t>(got);
     detail::note_input(name_, bytes_read_, size_);
-    ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
+    if (holding_) {
+      read_due_ = true;
+    } else {
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
+    }
   }
 
   static constexpr std::size_t first_block = std::size_t{1} << 16;
@@ -315,6 +332,8 @@ private:
   bool last_read_filled_ = false;
   std::unique_ptr<detail::ReadAhead> ahead_; // ends before the file is closed
   std::vector<char> next_buffer_;            // the block being read ahead
+  bool holding_ = false;                     // in hold_lines()
+  bool read_due_ = false;                    // the next block is to be read
 };
 
 struct Unit {

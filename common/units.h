@@ -164,6 +164,10 @@ public:
     (void)bytes;
     (void)lines;
   }
+  // A source read ahead does not start reading on while hold_lines() holds
+  // lines: this starts it, from the threads parsing them, so that the
+  // reading thread takes its turn beside them rather than before them.
+  virtual void read_on() {}
 
 protected:
   std::size_t lines_read_ = 0;
