@@ -252,20 +252,29 @@ private:
       if (got < 0 && errno == EINTR) {
         continue;
       }
-      if (got < 0) {
-        failed_ = true;
-        detail::note_unreadable();
-      }
-      if (got <= 0) {
-        at_end_ = true;
+      if (!brought_bytes(got)) {
         return;
       }
       end_ += static_cast<std::size_t>(got);
       last_read_filled_ = end_ == buffer_.size();
-      bytes_read_ += static_cast<std::uint64_t>(got);
-      detail::note_input(name_, bytes_read_, size_);
       return;
     }
+  }
+
+  // The outcome of a read: false, with the end (and a failure) noted, when
+  // it brought nothing.
+  bool brought_bytes(ssize_t got) {
+    if (got < 0) {
+      failed_ = true;
+      detail::note_unreadable();
+    }
+    if (got <= 0) {
+      at_end_ = true;
+      return false;
+    }
+    bytes_read_ += static_cast<std::uint64_t>(got);
+    detail::note_input(name_, bytes_read_, size_);
+    return true;
   }
 
   // With a thread reading ahead, the next block is read into a second
@@ -281,12 +290,7 @@ private:
       ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
     }
     const ssize_t got = ahead_->finish();
-    if (got < 0) {
-      failed_ = true;
-      detail::note_unreadable();
-    }
-    if (got <= 0) {
-      at_end_ = true;
+    if (!brought_bytes(got)) {
       return;
     }
     const auto size = static_cast<std::size_t>(got);
@@ -307,8 +311,6 @@ private:
       std::memcpy(buffer_.data() + end_, next_buffer_.data() + read_ahead_room, size);
       end_ += size;
     }
-    bytes_read_ += static_cast<std::uint64_t>(got);
-    detail::note_input(name_, bytes_read_, size_);
     if (holding_) {
       read_due_ = true;
     } else {
