@@ -60,7 +60,7 @@ timed_run() { # RUN_FOLDER THREADS PROGRAM ANSWERS TIMES
   find "$1" -type f -delete
   if ! (cd "$1" && OMP_NUM_THREADS=$2 /usr/bin/time -f '%e %U %S %M' -o ../time.txt \
       "$3" < "$4" > stdout.txt 2> stderr.txt); then
-    echo "$(basename "$3") failed with $2 thread(s); see $1/stderr.txt" >&2
+    echo "$(basename "$3") failed with OMP_NUM_THREADS=$2; see $1/stderr.txt" >&2
     exit 1
   fi
   printf '%s %s\n' "$2" "$(cat "$1/../time.txt")" >> "$5"
@@ -99,9 +99,9 @@ compare_thread_counts() { # NAME PROGRAM BASE ANSWERS
     run=$((run + 1))
   done
   for threads in 1 2; do
-    printf '%s, %s thread(s): wall %.2f s (median of %s), user %.2f s, system %.2f s, peak resident %.1f MB\n' \
+    printf '%s, OMP_NUM_THREADS=%s: wall %.2f s (median of %s), user %.2f s, system %.2f s, peak resident %.1f MB\n' \
       "$1" "$threads" "$(median 2 "$threads")" "$runs" "$(median 3 "$threads")" \
-      "$(median 4 "$threads")" "$(echo "$(largest 5 "$threads")" | awk '{print $1 / 1024}')"
+      "$(median 4 "$threads")" "$(largest 5 "$threads" | awk '{print $1 / 1024}')"
   done
   awk -v name="$1" -v wall_one="$(median 2 1)" -v wall_two="$(median 2 2)" \
     -v peak_one="$(largest 5 1)" -v peak_two="$(largest 5 2)" \
