@@ -29,6 +29,7 @@ build=$(realpath "${1:-$here/../build/release}")
 work=${2:-/tmp/full_scale_bench}
 runs=${3:-3}
 mkdir -p "$work/generator" "$work/postproc"
+work=$(realpath "$work")
 outputs_differ=0
 
 # Prepares BASE/threads_1 and BASE/threads_2: each input of BASE (the names
