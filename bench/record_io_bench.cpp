@@ -291,12 +291,12 @@ void read_shared_between_threads(benchmark::State &state) {
 
 } // namespace
 
-// The shared paths are timed by the clock (bytes per second of wall time);
-// their processor time is that of every thread of the process.
 BENCHMARK(write_through_layouts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(write_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(read_through_layouts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(read_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// The shared paths are timed by the clock (bytes per second of wall time);
+// their processor time is that of every thread of the process.
 BENCHMARK(write_shared_between_threads)
     ->ArgName("threads")
     ->MeasureProcessCPUTime()
