@@ -2,9 +2,12 @@
 // "(6(1X,1pe12.5))" lines with three values each, through the layout engine
 // and through a hand-written std::to_chars / std::from_chars loop producing
 // and reading the same bytes. Lines: SSI_BENCH_LINES (default 15 million).
+// The same lines also go through the paths that share records between
+// threads (write_in_parallel, read_in_parallel), with one thread and with two.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <omp.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "parallel_io.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -226,11 +230,90 @@ void read_by_hand(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * lines * 40);
 }
 
+// While it lives, the programs' thread count is the benchmark's argument. A
+// unit opened meanwhile gets a background writer or a read-ahead when the
+// count is above one, so units are opened after this is made.
+class ThreadCountOfRun {
+public:
+  explicit ThreadCountOfRun(const benchmark::State &state) : before_(omp_get_max_threads()) {
+    omp_set_num_threads(static_cast<int>(state.range(0)));
+  }
+  ThreadCountOfRun(const ThreadCountOfRun &) = delete;
+  ThreadCountOfRun &operator=(const ThreadCountOfRun &) = delete;
+  ~ThreadCountOfRun() { omp_set_num_threads(before_); }
+
+private:
+  int before_;
+};
+
+// The lines of write_through_layouts, formatted on every thread and joined
+// in order, as the programs write their mode fields. Each thread count has
+// its own file, so that the outputs can be compared afterwards.
+void write_shared_between_threads(benchmark::State &state) {
+  const ThreadCountOfRun threads(state);
+  const auto lines = static_cast<std::size_t>(line_count());
+  const std::string name =
+      scratch(("bench_shared_write_" + std::to_string(state.range(0)) + ".txt").c_str());
+  static const ssi::Layout line{"(I5,3E15.6)"};
+  for (auto _ : state) {
+    ssi::open_unit(23, name, ssi::OpenFor::writing);
+    ssi::write_in_parallel(23, lines, 51, [](std::size_t k) {
+      const auto i = static_cast<std::int64_t>(k);
+      ssi::write(23, line, i % 100000, value_of(i, 0), value_of(i, 1), value_of(i, 2));
+    });
+    ssi::close_unit(23);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines) * 51);
+}
+
+// The lines of read_through_layouts, one statement a line parsed on every
+// thread, as the generator reads its real tables; each line's sum goes to
+// a table, the only values a statement may set.
+void read_shared_between_threads(benchmark::State &state) {
+  const std::string &name = read_input();
+  const ThreadCountOfRun threads(state);
+  const auto lines = static_cast<std::size_t>(line_count());
+  static const ssi::Layout six{"(6(1X,1pe12.5))"};
+  std::vector<double> sums(lines);
+  for (auto _ : state) {
+    ssi::open_unit(24, name, ssi::OpenFor::reading);
+    ssi::read_in_parallel(24, lines, 1, ssi::detail::ItemKind::real, [&](std::size_t k) {
+      double a = 0, b = 0, c = 0;
+      const ssi::IoStatus status = ssi::try_read(24, six, a, b, c);
+      sums[k] = a + b + c;
+      return status;
+    });
+    benchmark::DoNotOptimize(sums.data());
+    ssi::close_unit(24);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(lines) * 40);
+}
+
 } // namespace
 
 BENCHMARK(write_through_layouts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(write_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(read_through_layouts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(read_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// The shared paths are timed by the clock (bytes per second of wall time);
+// their processor time is that of every thread of the process.
+BENCHMARK(write_shared_between_threads)
+    ->ArgName("threads")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(read_shared_between_threads)
+    ->ArgName("threads")
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 BENCHMARK_MAIN();
