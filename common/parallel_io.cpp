@@ -4,13 +4,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "line_feeds.h"
+#include "thread_team.h"
 #include "units.h"
 
 namespace ssi {
@@ -24,9 +28,13 @@ namespace {
 // formatting or parsing 64 KB takes some hundreds.
 std::size_t smallest_shared_block = std::size_t{64} << 10;
 
-// The output is formatted in pieces of about this size, handed in turn to
-// the threads; the pieces are appended to the unit in order.
+// The output is formatted in pieces of about this size, taken in turn by
+// whichever thread is free; the pieces are appended to the unit in order.
 constexpr std::size_t piece_bytes = std::size_t{256} << 10;
+
+// A few pieces a thread, so that the threads finish close together
+// whatever holds one of them up.
+constexpr std::size_t shares_a_thread = 4;
 
 // The input is parsed in rounds of about this size, the block a file is
 // read ahead in.
@@ -38,63 +46,131 @@ std::size_t set_smallest_shared_block(std::size_t bytes) {
   return std::exchange(smallest_shared_block, bytes);
 }
 
+namespace {
+
+// The pieces formatted and not yet appended: a window of slots, one a
+// piece, that a thread waits for only when it runs a whole window ahead of
+// the piece to append next. Whichever thread completes the piece to append
+// next appends it, and the ones ready after it, in order.
+class PieceWindow {
+public:
+  PieceWindow(OutBuffer &target, std::size_t slots) : target_(target), slots_(slots) {
+    for (Slot &slot : slots_) {
+      slot.records = std::make_unique<OutBuffer>(nullptr, nullptr);
+    }
+  }
+
+  // The buffer for the piece, once its slot is free; none once a piece has
+  // failed.
+  OutBuffer *slot_for(std::size_t piece) {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return piece < next_ + slots_.size() || stopped_; });
+    return stopped_ ? nullptr : slots_[piece % slots_.size()].records.get();
+  }
+
+  // The piece is formatted (up to its failure, if it failed).
+  void done(std::size_t piece, std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    Slot &slot = slots_[piece % slots_.size()];
+    slot.ready = true;
+    slot.failure = std::move(failure);
+    while (!stopped_ && slots_[next_ % slots_.size()].ready) {
+      Slot &first = slots_[next_ % slots_.size()];
+      // What the piece wrote before a failure goes out before it is raised.
+      try {
+        target_.append_records(first.records->contents());
+      } catch (...) {
+        if (!first.failure) {
+          first.failure = std::current_exception();
+        }
+      }
+      first.records->clear();
+      first.ready = false;
+      if (first.failure) {
+        failure_ = std::move(first.failure);
+        stopped_ = true;
+      }
+      ++next_;
+    }
+    freed_.notify_all();
+  }
+
+  std::exception_ptr failure() const { return failure_; }
+
+private:
+  struct Slot {
+    std::unique_ptr<OutBuffer> records;
+    bool ready = false;
+    std::exception_ptr failure;
+  };
+  OutBuffer &target_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::size_t next_ = 0; // the piece to append next
+  bool stopped_ = false;
+  std::exception_ptr failure_;
+};
+
+struct SharedWrite {
+  int unit;
+  std::size_t count;
+  std::size_t per_piece;
+  std::size_t pieces;
+  WriteOne write_one;
+  void *context;
+  PieceWindow *window;
+  std::atomic<std::size_t> next_piece{0};
+};
+
+void format_pieces(void *context, std::size_t, std::size_t) {
+  SharedWrite &shared = *static_cast<SharedWrite *>(context);
+  for (;;) {
+    const std::size_t piece = shared.next_piece.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= shared.pieces) {
+      return;
+    }
+    OutBuffer *records = shared.window->slot_for(piece);
+    if (records == nullptr) {
+      return;
+    }
+    std::exception_ptr failure;
+    try {
+      UnitRedirection redirection(shared.unit, *records);
+      const std::size_t last = std::min(shared.count, (piece + 1) * shared.per_piece);
+      for (std::size_t k = piece * shared.per_piece; k < last; ++k) {
+        shared.write_one(shared.context, k);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    shared.window->done(piece, std::move(failure));
+  }
+}
+
+} // namespace
+
 void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,
                        void *context) {
   const int threads = thread_count();
   bytes_each = std::max<std::size_t>(bytes_each, 1);
-  if (threads < 2 || count < 2 || count * bytes_each < smallest_shared_block || omp_in_parallel()) {
+  // Inside a shared loop the calls run in the thread that has them.
+  if (threads < 2 || count < 2 || count * bytes_each < smallest_shared_block || in_team()) {
     for (std::size_t k = 0; k < count; ++k) {
       write_one(context, k);
     }
     return;
   }
-  OutBuffer &target = output_of(unit);
-  const std::size_t pieces_at_least = 4 * static_cast<std::size_t>(threads);
+  const auto team = static_cast<std::size_t>(threads);
+  const std::size_t pieces_at_least = shares_a_thread * team;
   const std::size_t per_piece = std::max<std::size_t>(
       1, std::min(piece_bytes / bytes_each, (count + pieces_at_least - 1) / pieces_at_least));
-  const std::size_t pieces = (count + per_piece - 1) / per_piece;
-  std::exception_ptr failure;
-  std::atomic<bool> stopped{false};
-#pragma omp parallel num_threads(threads)
-  {
-    // Each thread keeps its buffer from one call to the next.
-    static thread_local OutBuffer local(nullptr, nullptr);
-    UnitRedirection redirection(unit, local);
-#pragma omp for ordered schedule(static, 1)
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-      local.clear();
-      std::exception_ptr piece_failure;
-      if (!stopped.load(std::memory_order_relaxed)) {
-        try {
-          const std::size_t last = std::min(count, (piece + 1) * per_piece);
-          for (std::size_t k = piece * per_piece; k < last; ++k) {
-            write_one(context, k);
-          }
-        } catch (...) {
-          piece_failure = std::current_exception();
-        }
-      }
-#pragma omp ordered
-      {
-        if (!stopped.load(std::memory_order_relaxed)) {
-          // What the piece wrote before a failure goes out before it is raised.
-          try {
-            target.append_records(local.contents());
-          } catch (...) {
-            if (!piece_failure) {
-              piece_failure = std::current_exception();
-            }
-          }
-          if (piece_failure) {
-            failure = piece_failure;
-            stopped.store(true, std::memory_order_relaxed);
-          }
-        }
-      }
-    }
-  }
-  if (failure) {
-    std::rethrow_exception(failure);
+  PieceWindow window(output_of(unit), 2 * team);
+  SharedWrite shared{unit,      count,   per_piece, (count + per_piece - 1) / per_piece,
+                     write_one, context, &window};
+  run_on_team(team, format_pieces, &shared);
+  if (window.failure()) {
+    std::rethrow_exception(window.failure());
   }
 }
 
@@ -140,6 +216,44 @@ struct RunOutcome {
   std::exception_ptr exception;
 };
 
+struct SharedRead {
+  int unit;
+  std::string_view text; // the lines of whole statements
+  std::size_t statements;
+  std::size_t lines_each;
+  std::size_t first; // the number of the first statement
+  ReadOne read_one;
+  void *context;
+  LineSource *source;
+  RunOutcome *outcomes; // one a thread
+};
+
+// Thread t parses its run of statements; the first thread also starts the
+// source reading on, beside the parsing.
+void parse_runs(void *context, std::size_t t, std::size_t size) {
+  const SharedRead &shared = *static_cast<const SharedRead *>(context);
+  if (t == 0) {
+    shared.source->read_on();
+  }
+  const SharedRun run = run_of(shared.text, shared.statements, shared.lines_each, t, size);
+  const SharedRun after = run_of(shared.text, shared.statements, shared.lines_each, t + 1, size);
+  HeldLineSource lines(shared.text.substr(run.begin, after.begin - run.begin));
+  UnitRedirection redirection(shared.unit, lines);
+  RunOutcome &outcome = shared.outcomes[t];
+  try {
+    for (std::size_t s = run.first_statement; s < after.first_statement; ++s) {
+      const std::size_t offset = lines.offset();
+      if (shared.read_one(shared.context, shared.first + s) != IoStatus::ok) {
+        outcome.failed_statement = s;
+        outcome.failed_at_byte = run.begin + offset;
+        break;
+      }
+    }
+  } catch (...) {
+    outcome.exception = std::current_exception();
+  }
+}
+
 } // namespace
 
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
@@ -152,7 +266,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
   };
   const int threads = thread_count();
   std::size_t next = 0;
-  if (threads > 1 && lines_each > 0 && count > 1 && !omp_in_parallel()) {
+  if (threads > 1 && lines_each > 0 && count > 1 && !in_team()) {
     LineSource &source = input_of(unit);
     const auto team = static_cast<std::size_t>(threads);
     std::vector<RunOutcome> outcomes(team);
@@ -169,30 +283,9 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
         text = text.substr(0, text.rfind('\n', text.size() - 2) + 1);
       }
       std::fill(outcomes.begin(), outcomes.end(), RunOutcome{});
-#pragma omp parallel num_threads(threads)
-      {
-#pragma omp single nowait
-        source.read_on();
-        const auto t = static_cast<std::size_t>(omp_get_thread_num());
-        const auto size = static_cast<std::size_t>(omp_get_num_threads());
-        const SharedRun run = run_of(text, statements, lines_each, t, size);
-        const SharedRun after = run_of(text, statements, lines_each, t + 1, size);
-        HeldLineSource lines(text.substr(run.begin, after.begin - run.begin));
-        UnitRedirection redirection(unit, lines);
-        RunOutcome &outcome = outcomes[t];
-        try {
-          for (std::size_t s = run.first_statement; s < after.first_statement; ++s) {
-            const std::size_t offset = lines.offset();
-            if (read_one(context, next + s) != IoStatus::ok) {
-              outcome.failed_statement = s;
-              outcome.failed_at_byte = run.begin + offset;
-              break;
-            }
-          }
-        } catch (...) {
-          outcome.exception = std::current_exception();
-        }
-      }
+      SharedRead shared{unit,     text,    statements, lines_each,     next,
+                        read_one, context, &source,    outcomes.data()};
+      run_on_team(team, parse_runs, &shared);
       const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const RunOutcome &o) {
         return o.exception || o.failed_statement != SIZE_MAX;
       });

@@ -1,0 +1,127 @@
+#include "thread_team.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ssi::detail {
+namespace {
+
+thread_local bool running_body = false;
+
+// Watches `ready` for a while, then sleeps on the condition until it holds.
+// The side that makes it hold changes the state first, then takes the lock
+// and notifies, so no wake-up is lost.
+template <class Ready>
+void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
+  // About 20 to 60 microseconds: the gap between two blocks of a run.
+  constexpr int watches = 2000;
+  for (int k = 0; k < watches; ++k) {
+    if (ready()) {
+      return;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  std::unique_lock lock(mutex);
+  changed.wait(lock, ready);
+}
+
+class Team {
+public:
+  ~Team() {
+    {
+      std::lock_guard lock(mutex_);
+      ending_ = true;
+      generation_.fetch_add(1, std::memory_order_release);
+    }
+    started_.notify_all();
+    for (std::thread &helper : helpers_) {
+      helper.join();
+    }
+  }
+
+  void run(std::size_t size, TeamBody body, void *context) {
+    while (helpers_.size() + 1 < size) {
+      const std::size_t index = helpers_.size() + 1;
+      helpers_.emplace_back([this, index] { serve(index); });
+    }
+    {
+      std::lock_guard lock(mutex_);
+      body_ = body;
+      context_ = context;
+      size_ = size;
+      remaining_.store(size - 1, std::memory_order_relaxed);
+      generation_.fetch_add(1, std::memory_order_release);
+    }
+    started_.notify_all();
+    running_body = true;
+    body(context, 0, size);
+    running_body = false;
+    wait_until([&] { return remaining_.load(std::memory_order_acquire) == 0; }, mutex_, finished_);
+  }
+
+private:
+  void serve(std::size_t index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      wait_until([&] { return generation_.load(std::memory_order_acquire) != seen; }, mutex_,
+                 started_);
+      TeamBody body = nullptr;
+      void *context = nullptr;
+      std::size_t size = 0;
+      {
+        std::lock_guard lock(mutex_);
+        seen = generation_.load(std::memory_order_relaxed);
+        if (ending_) {
+          return;
+        }
+        body = body_;
+        context = context_;
+        size = size_;
+      }
+      // Helpers beyond the team's size sit this block out.
+      if (index >= size) {
+        continue;
+      }
+      running_body = true;
+      body(context, index, size);
+      running_body = false;
+      if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        { std::lock_guard lock(mutex_); }
+        finished_.notify_all();
+      }
+    }
+  }
+
+  std::vector<std::thread> helpers_;
+  std::mutex mutex_;
+  std::condition_variable started_;
+  std::condition_variable finished_;
+  std::atomic<std::uint64_t> generation_{0};
+  std::atomic<std::size_t> remaining_{0};
+  TeamBody body_ = nullptr;
+  void *context_ = nullptr;
+  std::size_t size_ = 0;
+  bool ending_ = false;
+};
+
+} // namespace
+
+void run_on_team(std::size_t size, TeamBody body, void *context) {
+  if (size <= 1 || running_body) {
+    body(context, 0, 1);
+    return;
+  }
+  static Team team;
+  team.run(size, body, context);
+}
+
+bool in_team() { return running_body; }
+
+} // namespace ssi::detail

@@ -1,0 +1,25 @@
+// The threads that share the records of a large block: the calling thread
+// and helpers started at the first use and kept for the life of the
+// process. A helper with nothing to do watches for the next block a few
+// tens of microseconds, then sleeps; the caller waits for the helpers in the
+// same way. So a thread that waits never holds a processor for long, which
+// the writer and reader threads, and the other programs of a busy machine,
+// need.
+#pragma once
+
+#include <cstddef>
+
+namespace ssi::detail {
+
+using TeamBody = void (*)(void *context, std::size_t thread, std::size_t team_size);
+
+// Runs body(context, t, size) for t = 0 to size - 1, on `size` threads (the
+// caller is thread 0), and returns when all have finished. The body throws
+// nothing. Within a body, a team is not formed again: the call runs the
+// body on the calling thread alone.
+void run_on_team(std::size_t size, TeamBody body, void *context);
+
+// Whether this thread is running a team's body.
+bool in_team();
+
+} // namespace ssi::detail
