@@ -68,31 +68,52 @@ public:
     return stopped_ ? nullptr : slots_[piece % slots_.size()].records.get();
   }
 
-  // The piece is formatted (up to its failure, if it failed).
+  // The piece is formatted (up to its failure, if it failed). The pieces
+  // ready from the next one on are appended in order, outside the lock, by
+  // one thread at a time: the others go on formatting.
   void done(std::size_t piece, std::exception_ptr failure) {
-    std::lock_guard lock(mutex_);
-    Slot &slot = slots_[piece % slots_.size()];
-    slot.ready = true;
-    slot.failure = std::move(failure);
-    while (!stopped_ && slots_[next_ % slots_.size()].ready) {
-      Slot &first = slots_[next_ % slots_.size()];
+    {
+      std::lock_guard lock(mutex_);
+      Slot &slot = slots_[piece % slots_.size()];
+      slot.ready = true;
+      slot.failure = std::move(failure);
+      if (appending_) {
+        return;
+      }
+      appending_ = true;
+    }
+    for (;;) {
+      Slot *first = nullptr;
+      {
+        std::lock_guard lock(mutex_);
+        Slot &next = slots_[next_ % slots_.size()];
+        if (stopped_ || !next.ready) {
+          appending_ = false;
+          return;
+        }
+        first = &next;
+      }
       // What the piece wrote before a failure goes out before it is raised.
+      std::exception_ptr failed = std::move(first->failure);
       try {
-        target_.append_records(first.records->contents());
+        target_.append_records(first->records->contents());
       } catch (...) {
-        if (!first.failure) {
-          first.failure = std::current_exception();
+        if (!failed) {
+          failed = std::current_exception();
         }
       }
-      first.records->clear();
-      first.ready = false;
-      if (first.failure) {
-        failure_ = std::move(first.failure);
-        stopped_ = true;
+      first->records->clear();
+      {
+        std::lock_guard lock(mutex_);
+        first->ready = false;
+        if (failed) {
+          failure_ = std::move(failed);
+          stopped_ = true;
+        }
+        ++next_;
       }
-      ++next_;
+      freed_.notify_all();
     }
-    freed_.notify_all();
   }
 
   std::exception_ptr failure() const { return failure_; }
@@ -107,7 +128,8 @@ private:
   std::vector<Slot> slots_;
   std::mutex mutex_;
   std::condition_variable freed_;
-  std::size_t next_ = 0; // the piece to append next
+  std::size_t next_ = 0;   // the piece to append next
+  bool appending_ = false; // a thread is appending the pieces ready
   bool stopped_ = false;
   std::exception_ptr failure_;
 };

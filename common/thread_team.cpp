@@ -18,8 +18,10 @@ thread_local bool running_body = false;
 // and notifies, so no wake-up is lost.
 template <class Ready>
 void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
-  // About 20 to 60 microseconds: the gap between two blocks of a run.
-  constexpr int watches = 2000;
+  // Some hundreds of microseconds, the gap between two blocks of a run
+  // (fewer watches measured slower, from the sleeps and wake-ups between
+  // the mode blocks of an exchange file).
+  constexpr int watches = 20000;
   for (int k = 0; k < watches; ++k) {
     if (ready()) {
       return;
