@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "line_feeds.h"
 #include "thread_team.h"
 #include "units.h"
 
@@ -37,8 +36,9 @@ constexpr std::size_t piece_bytes = std::size_t{256} << 10;
 constexpr std::size_t shares_a_thread = 4;
 
 // The input is parsed in rounds of about this size, the block a file is
-// read ahead in.
+// read ahead in, cut in parts of at least part_bytes.
 constexpr std::size_t round_bytes = std::size_t{2} << 20;
+constexpr std::size_t part_bytes = std::size_t{16} << 10;
 
 } // namespace
 
@@ -53,10 +53,16 @@ namespace {
 // the piece to append next. Whichever thread completes the piece to append
 // next appends it, and the ones ready after it, in order.
 class PieceWindow {
+  // Each slot's buffer on cache lines of its own: the threads formatting
+  // side by side would otherwise share the lines of their buffers' counts.
+  struct alignas(64) SlotBuffer {
+    OutBuffer buffer{nullptr, nullptr};
+  };
+
 public:
   PieceWindow(OutBuffer &target, std::size_t slots) : target_(target), slots_(slots) {
     for (Slot &slot : slots_) {
-      slot.records = std::make_unique<OutBuffer>(nullptr, nullptr);
+      slot.records = std::make_unique<SlotBuffer>();
     }
   }
 
@@ -65,7 +71,7 @@ public:
   OutBuffer *slot_for(std::size_t piece) {
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return piece < next_ + slots_.size() || stopped_; });
-    return stopped_ ? nullptr : slots_[piece % slots_.size()].records.get();
+    return stopped_ ? nullptr : &slots_[piece % slots_.size()].records->buffer;
   }
 
   // The piece is formatted (up to its failure, if it failed). The pieces
@@ -96,13 +102,13 @@ public:
       // What the piece wrote before a failure goes out before it is raised.
       std::exception_ptr failed = std::move(first->failure);
       try {
-        target_.append_records(first->records->contents());
+        target_.append_records(first->records->buffer.contents());
       } catch (...) {
         if (!failed) {
           failed = std::current_exception();
         }
       }
-      first->records->clear();
+      first->records->buffer.clear();
       {
         std::lock_guard lock(mutex_);
         first->ready = false;
@@ -120,7 +126,7 @@ public:
 
 private:
   struct Slot {
-    std::unique_ptr<OutBuffer> records;
+    std::unique_ptr<SlotBuffer> records;
     bool ready = false;
     std::exception_ptr failure;
   };
@@ -198,81 +204,78 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Writ
 
 namespace {
 
-// The byte at which the statements from `statement` on begin in `text`, the
-// held lines of whole statements.
-struct SharedRun {
-  std::size_t first_statement = 0;
-  std::size_t begin = 0;
-};
-
-// The run of thread t of a team: from the first statement that begins at or
-// after the t-th part of the bytes. Every thread works out its own and its
-// neighbour's in the same way.
-SharedRun run_of(std::string_view text, std::size_t statements, std::size_t lines_each,
-                 std::size_t t, std::size_t team) {
-  if (t == 0) {
-    return {};
+// Where line `line` of the held text begins: after its line-th line feed,
+// found from the last mark before it.
+std::size_t offset_of_line(std::string_view text, const std::vector<LineSource::LineMark> &marks,
+                           std::size_t line) {
+  if (line == 0) {
+    return 0;
   }
-  if (t >= team) {
-    return {statements, text.size()};
-  }
-  std::size_t at = text.size() / team * t;
-  std::size_t line = count_line_feeds(text.data(), at);
-  if (text[at - 1] != '\n') {
-    at = text.find('\n', at) + 1;
-    ++line;
-  }
-  const std::size_t statement = std::min(statements, (line + lines_each - 1) / lines_each);
-  if (statement == statements) {
-    return {statements, text.size()};
-  }
-  for (; line < statement * lines_each; ++line) {
+  const auto after =
+      std::partition_point(marks.begin(), marks.end(),
+                           [&](const LineSource::LineMark &mark) { return mark.lines < line; });
+  const LineSource::LineMark &mark = *(after - 1);
+  std::size_t at = mark.offset;
+  for (std::size_t feeds = mark.lines; feeds < line; ++feeds) {
     at = text.find('\n', at) + 1;
   }
-  return {statement, at};
+  return at;
 }
 
-struct RunOutcome {
+struct PartOutcome {
   std::size_t failed_statement = SIZE_MAX; // from the round's first
   std::size_t failed_at_byte = 0;
   std::exception_ptr exception;
 };
 
+// One round: the held lines of whole statements, cut in parts of as many
+// statements each, taken in turn by whichever thread is free.
 struct SharedRead {
   int unit;
-  std::string_view text; // the lines of whole statements
+  std::string_view text;
+  const std::vector<LineSource::LineMark> *marks;
   std::size_t statements;
   std::size_t lines_each;
-  std::size_t first; // the number of the first statement
+  std::size_t parts;
+  std::size_t first; // the number of the round's first statement
   ReadOne read_one;
   void *context;
   LineSource *source;
-  RunOutcome *outcomes; // one a thread
+  std::vector<PartOutcome> *outcomes; // one a part
+  std::atomic<std::size_t> next_part{0};
+
+  std::size_t first_statement(std::size_t part) const { return statements * part / parts; }
 };
 
-// Thread t parses its run of statements; the first thread also starts the
-// source reading on, beside the parsing.
-void parse_runs(void *context, std::size_t t, std::size_t size) {
-  const SharedRead &shared = *static_cast<const SharedRead *>(context);
-  if (t == 0) {
+// The first thread also starts the source reading on, beside the parsing.
+void parse_parts(void *context, std::size_t thread, std::size_t) {
+  SharedRead &shared = *static_cast<SharedRead *>(context);
+  if (thread == 0) {
     shared.source->read_on();
   }
-  const SharedRun run = run_of(shared.text, shared.statements, shared.lines_each, t, size);
-  const SharedRun after = run_of(shared.text, shared.statements, shared.lines_each, t + 1, size);
-  HeldLineSource lines(shared.text.substr(run.begin, after.begin - run.begin));
-  UnitRedirection redirection(shared.unit, lines);
-  RunOutcome &outcome = shared.outcomes[t];
-  try {
-    for (std::size_t s = run.first_statement; s < after.first_statement; ++s) {
-      const std::size_t offset = lines.offset();
-      if (shared.read_one(shared.context, shared.first + s) != IoStatus::ok) {
-        outcome.failed_statement = s;
-        outcome.failed_at_byte = run.begin + offset;
-        break;
-      }
+  for (;;) {
+    const std::size_t part = shared.next_part.fetch_add(1, std::memory_order_relaxed);
+    if (part >= shared.parts) {
+      return;
     }
-  } catch (...) {
-    outcome.exception = std::current_exception();
+    const std::size_t first = shared.first_statement(part);
+    const std::size_t last = shared.first_statement(part + 1);
+    const std::size_t begin = offset_of_line(shared.text, *shared.marks, first * shared.lines_each);
+    HeldLineSource lines(shared.text.substr(begin));
+    UnitRedirection redirection(shared.unit, lines);
+    PartOutcome &outcome = (*shared.outcomes)[part];
+    try {
+      for (std::size_t s = first; s < last; ++s) {
+        const std::size_t offset = lines.offset();
+        if (shared.read_one(shared.context, shared.first + s) != IoStatus::ok) {
+          outcome.failed_statement = s;
+          outcome.failed_at_byte = begin + offset;
+          break;
+        }
+      }
+    } catch (...) {
+      outcome.exception = std::current_exception();
+    }
   }
 }
 
@@ -291,24 +294,26 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
   if (threads > 1 && lines_each > 0 && count > 1 && !in_team()) {
     LineSource &source = input_of(unit);
     const auto team = static_cast<std::size_t>(threads);
-    std::vector<RunOutcome> outcomes(team);
+    std::vector<LineSource::LineMark> marks;
+    std::vector<PartOutcome> outcomes;
     while (next < count) {
       std::size_t held = 0;
-      std::string_view text = source.hold_lines((count - next) * lines_each, round_bytes, held);
+      std::string_view text =
+          source.hold_lines((count - next) * lines_each, round_bytes, held, marks);
       const std::size_t statements = held / lines_each;
       if (statements < 2 || text.size() < smallest_shared_block) {
         source.read_on();
         break; // few statements left, or the file's end near: the rest one by one
       }
       // Whole statements only.
-      for (std::size_t extra = held - statements * lines_each; extra > 0; --extra) {
-        text = text.substr(0, text.rfind('\n', text.size() - 2) + 1);
-      }
-      std::fill(outcomes.begin(), outcomes.end(), RunOutcome{});
-      SharedRead shared{unit,     text,    statements, lines_each,     next,
-                        read_one, context, &source,    outcomes.data()};
-      run_on_team(team, parse_runs, &shared);
-      const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const RunOutcome &o) {
+      text = text.substr(0, offset_of_line(text, marks, statements * lines_each));
+      const std::size_t parts =
+          std::clamp<std::size_t>(text.size() / part_bytes, 1, shares_a_thread * team);
+      outcomes.assign(std::min(parts, statements), PartOutcome{});
+      SharedRead shared{unit, text,     &marks,  statements, lines_each, outcomes.size(),
+                        next, read_one, context, &source,    &outcomes};
+      run_on_team(team, parse_parts, &shared);
+      const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
         return o.exception || o.failed_statement != SIZE_MAX;
       });
       if (failed == outcomes.end()) {

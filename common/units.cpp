@@ -166,11 +166,13 @@ public:
   }
   bool failed() const override { return failed_; }
 
-  std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held) override {
+  std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held,
+                              std::vector<LineMark> &marks) override {
     // The line feeds are counted once, on from where the last pass stopped;
     // reading on keeps what is held at the front of the buffer.
     std::size_t counted = 0; // line feeds before `scanned`
     std::size_t scanned = 0;
+    marks.clear();
     holding_ = true;
     const struct Held {
       bool &holding;
@@ -182,6 +184,7 @@ public:
       constexpr std::size_t stretch = 16384;
       while (scanned < length && counted < lines) {
         const std::size_t piece = std::min(stretch, length - scanned);
+        marks.push_back({scanned, counted});
         const std::size_t feeds = detail::count_line_feeds(text + scanned, piece);
         if (counted + feeds < lines) {
           counted += feeds;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ssi {
 
@@ -147,17 +148,26 @@ public:
   // The count of lines handed out so far.
   std::size_t lines_read() const { return lines_read_; }
 
+  // A place in held lines: `offset` bytes in, after `lines` line feeds.
+  struct LineMark {
+    std::size_t offset;
+    std::size_t lines;
+  };
+
   // For readers that parse many lines beside each other. hold_lines keeps
   // in memory the next `lines` lines that end with a line feed, or as many
   // of them as about `bytes` bytes hold, or as many as there are, and
-  // returns their text (line feeds included) and count; the text stays
-  // valid until the next call on the source. consume() then takes `bytes`
-  // bytes and `lines` lines of it as read. A source that cannot hold lines
-  // returns no text.
-  virtual std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held) {
+  // returns their text (line feeds included) and count, with marks of the
+  // line feeds counted (the first at the start, then at most 16 KB apart);
+  // the text stays valid until the next call on the source. consume() then
+  // takes `bytes` bytes and `lines` lines of it as read. A source that
+  // cannot hold lines returns no text.
+  virtual std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held,
+                                      std::vector<LineMark> &marks) {
     (void)lines;
     (void)bytes;
     held = 0;
+    marks.clear();
     return {};
   }
   virtual void consume(std::size_t bytes, std::size_t lines) {
