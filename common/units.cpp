@@ -404,8 +404,17 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
   }
 }
 
+void write_beside_the_formatting(Unit &unit);
+
 void unit_sink(void *context, const char *data, std::size_t size) {
-  write_all(*static_cast<Unit *>(context), data, size);
+  Unit &unit = *static_cast<Unit *>(context);
+  write_all(unit, data, size);
+  // A file of ours that has filled a whole block is written on beside the
+  // formatting when there is a second thread to do it; a small file, and
+  // the process's streams, are written as they come.
+  if (unit.own_fd && size >= detail::OutBuffer::block && !unit.stream && thread_count() > 1) {
+    write_beside_the_formatting(unit);
+  }
 }
 
 detail::BackgroundWriter &background_writer() {
@@ -441,6 +450,12 @@ public:
 private:
   Unit &unit_;
 };
+
+void write_beside_the_formatting(Unit &unit) {
+  unit.stream = std::make_unique<detail::BackgroundWriter::Stream>(unit.fd, false);
+  unit.blocks = std::make_unique<UnitBlocks>(unit);
+  unit.out->send_blocks_to(unit.blocks.get());
+}
 
 // Waits for the blocks of a unit written beside the formatting; a failure
 // not reported yet is reported now.
@@ -671,15 +686,6 @@ void connect_for_writing(Unit &unit, bool staged = false) {
   unit.writing = true;
   const std::size_t flush_at = unit.number == unit_stderr ? 0 : detail::OutBuffer::block;
   unit.out = std::make_unique<detail::OutBuffer>(&unit_sink, &unit, flush_at);
-  // A file of ours is written beside the formatting when there is a second
-  // thread to do it; the process's streams are written as they come.
-  if (unit.own_fd && thread_count() > 1) {
-    unit.stream =
-        std::make_unique<detail::BackgroundWriter::Stream>(unit.fd, unit.truncate_pending);
-    unit.truncate_pending = false;
-    unit.blocks = std::make_unique<UnitBlocks>(unit);
-    unit.out->send_blocks_to(unit.blocks.get());
-  }
 }
 
 void connect_for_reading(Unit &unit) {
