@@ -2,10 +2,12 @@
 // read, and the same failure, whatever the number of threads.
 #include <fcntl.h>
 #include <omp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -243,6 +245,45 @@ TEST(ParallelIo, AWriteThatFailsIsReportedOnce) {
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(stops, 1);
   EXPECT_NE(err.find("erreur d'ecriture, unite 61, fichier '/dev/full'"), std::string::npos) << err;
+  EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+}
+
+// A file that takes its first block, written directly, then refuses more,
+// written by the writer thread (a file-size limit): the failure is reported
+// once, at a later hand-over or at the close.
+TEST(ParallelIo, AWriteThatFailsBesideTheFormattingIsReportedOnce) {
+  const SharedWith shared(2);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit limited = before;
+  limited.rlim_cur = (std::size_t{3} << 20) / 2;
+  const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  static const Layout line{"(I5,3E15.6)"};
+  ::testing::internal::CaptureStderr();
+  int stops = 0;
+  open_unit(out_unit, "limited.txt", OpenFor::writing);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    try {
+      write_in_parallel(out_unit, 100000, 51, [&](std::size_t k) {
+        write(out_unit, line, static_cast<std::int64_t>(k), 1.0, 2.0, 3.0);
+      });
+    } catch (const Stop &stop) {
+      EXPECT_EQ(stop.status, exit_input_error);
+      ++stops;
+    }
+  }
+  try {
+    close_unit(out_unit);
+  } catch (const Stop &) {
+    ++stops;
+  }
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, signal_before);
+  EXPECT_EQ(stops, 1);
+  EXPECT_NE(err.find("erreur d'ecriture, unite 61, fichier 'limited.txt'"), std::string::npos)
+      << err;
   EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
 }
 
