@@ -297,23 +297,17 @@ BENCHMARK(read_through_layouts)->Unit(benchmark::kMillisecond)->Iterations(1)->R
 BENCHMARK(read_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 // The shared paths are timed by the clock (bytes per second of wall time);
 // their processor time is that of every thread of the process.
-BENCHMARK(write_shared_between_threads)
-    ->ArgName("threads")
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
-BENCHMARK(read_shared_between_threads)
-    ->ArgName("threads")
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3);
+void with_one_and_two_threads(benchmark::internal::Benchmark *benchmark) {
+  benchmark->ArgName("threads")
+      ->MeasureProcessCPUTime()
+      ->UseRealTime()
+      ->Arg(1)
+      ->Arg(2)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3);
+}
+BENCHMARK(write_shared_between_threads)->Apply(with_one_and_two_threads);
+BENCHMARK(read_shared_between_threads)->Apply(with_one_and_two_threads);
 
 BENCHMARK_MAIN();

@@ -220,12 +220,18 @@ TEST(ParallelIo, AFailedReadStopsAsTheLoopWould) {
   }
 }
 
-TEST(ParallelIo, AWriteThatFailsIsReportedOnce) {
-  const SharedWith shared(2);
-  static const Layout line{"(I5,3E15.6)"};
-  ::testing::internal::CaptureStderr();
+// Writes 5 MB of shared records on the file three times over, then closes
+// it: the stops met and standard error.
+struct RefusedWrites {
   int stops = 0;
-  open_unit(out_unit, "/dev/full", OpenFor::writing);
+  std::string err;
+};
+
+RefusedWrites write_until_refused(const char *file) {
+  static const Layout line{"(I5,3E15.6)"};
+  RefusedWrites refused;
+  ::testing::internal::CaptureStderr();
+  open_unit(out_unit, file, OpenFor::writing);
   for (int attempt = 0; attempt < 3; ++attempt) {
     try {
       write_in_parallel(out_unit, 100000, 51, [&](std::size_t k) {
@@ -234,18 +240,30 @@ TEST(ParallelIo, AWriteThatFailsIsReportedOnce) {
       flush_units();
     } catch (const Stop &stop) {
       EXPECT_EQ(stop.status, exit_input_error);
-      ++stops;
+      ++refused.stops;
     }
   }
   try {
     close_unit(out_unit);
   } catch (const Stop &) {
-    ++stops;
+    ++refused.stops;
   }
-  const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(stops, 1);
-  EXPECT_NE(err.find("erreur d'ecriture, unite 61, fichier '/dev/full'"), std::string::npos) << err;
-  EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+  refused.err = ::testing::internal::GetCapturedStderr();
+  return refused;
+}
+
+void expect_reported_once(const RefusedWrites &refused, const std::string &message) {
+  EXPECT_EQ(refused.stops, 1);
+  EXPECT_NE(refused.err.find(message), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("erreur d'ecriture"), refused.err.rfind("erreur d'ecriture"))
+      << refused.err;
+}
+
+// A device that refuses the first block, written directly.
+TEST(ParallelIo, AWriteThatFailsIsReportedOnce) {
+  const SharedWith shared(2);
+  expect_reported_once(write_until_refused("/dev/full"),
+                       "erreur d'ecriture, unite 61, fichier '/dev/full'");
 }
 
 // A file that takes its first block, written directly, then refuses more,
@@ -259,32 +277,10 @@ TEST(ParallelIo, AWriteThatFailsBesideTheFormattingIsReportedOnce) {
   limited.rlim_cur = (std::size_t{3} << 20) / 2;
   const auto signal_before = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  static const Layout line{"(I5,3E15.6)"};
-  ::testing::internal::CaptureStderr();
-  int stops = 0;
-  open_unit(out_unit, "limited.txt", OpenFor::writing);
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    try {
-      write_in_parallel(out_unit, 100000, 51, [&](std::size_t k) {
-        write(out_unit, line, static_cast<std::int64_t>(k), 1.0, 2.0, 3.0);
-      });
-    } catch (const Stop &stop) {
-      EXPECT_EQ(stop.status, exit_input_error);
-      ++stops;
-    }
-  }
-  try {
-    close_unit(out_unit);
-  } catch (const Stop &) {
-    ++stops;
-  }
-  const std::string err = ::testing::internal::GetCapturedStderr();
+  const RefusedWrites refused = write_until_refused("limited.txt");
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, signal_before);
-  EXPECT_EQ(stops, 1);
-  EXPECT_NE(err.find("erreur d'ecriture, unite 61, fichier 'limited.txt'"), std::string::npos)
-      << err;
-  EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+  expect_reported_once(refused, "erreur d'ecriture, unite 61, fichier 'limited.txt'");
 }
 
 // A file large enough to be read ahead gives the same lines as one read
