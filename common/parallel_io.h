@@ -48,7 +48,8 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Func
 // `lines_each` lines of `unit` with try_read statements, sets only values of
 // its own and returns the outcome. The first call that fails, in order, ends
 // the run with the read diagnostic of a statement at `where` reading values
-// of `kind`.
+// of `kind`. With `lines_each` 0 (a count of lines not known) the calls run
+// one after the other.
 template <class Function>
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detail::ItemKind kind,
                       Function &&read_one, SourcePosition where = SourcePosition::current()) {

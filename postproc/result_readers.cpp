@@ -82,8 +82,8 @@ void read_blocks(int unit, const Layout &layout, const BlockShape &shape, std::s
     return read_block(unit, layout, lines, block_axis,
                       table.data() + b / rows * group_stride + b % rows * row_stride);
   };
-  // A block of no values still reads three lines, one past its header.
-  const std::size_t lines_each = lines > 0 ? lines + 2 : 3;
+  // Blocks of no values are left to the plain loop (0 lines each).
+  const std::size_t lines_each = lines > 0 ? lines + 2 : 0;
   read_in_parallel(unit, blocks, lines_each, ssi::detail::ItemKind::real, read_one);
 }
 
