@@ -21,6 +21,14 @@ import random
 import sys
 
 flags = {"--elements", "--loads"}
+# Usage on request, and on any other option: never a file named after it.
+if any(a in ("-h", "--help") for a in sys.argv[1:]):
+    print(__doc__)
+    sys.exit(0)
+unknown = [a for a in sys.argv[1:] if a.startswith("-") and a not in flags]
+if unknown or len([a for a in sys.argv[1:] if a not in flags]) == 0:
+    sys.stderr.write(__doc__)
+    sys.exit(2)
 args = [a for a in sys.argv[1:] if a not in flags]
 with_elements = "--elements" in sys.argv[1:]
 with_loads = "--loads" in sys.argv[1:]

@@ -27,6 +27,10 @@ def e15(value):
 
 
 def main():
+    # Usage on request, and on any option: never a folder named after it.
+    if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+        (sys.stdout if sys.argv[1:2] in (["-h"], ["--help"]) else sys.stderr).write(__doc__)
+        sys.exit(0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2)
     folder = sys.argv[1]
     nf = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
     nv = int(sys.argv[3]) if len(sys.argv) > 3 else 2000
