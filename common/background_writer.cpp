@@ -83,12 +83,6 @@ bool BackgroundWriter::finish(Stream &stream) {
 }
 
 bool BackgroundWriter::write_block(Stream &stream, const char *data, std::size_t size) {
-  if (stream.truncate_first_) {
-    stream.truncate_first_ = false;
-    if (::ftruncate(stream.fd_, 0) != 0) {
-      return false;
-    }
-  }
   while (size > 0) {
     const ssize_t done = ::write(stream.fd_, data, size);
     if (done < 0 && errno == EINTR) {

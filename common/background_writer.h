@@ -19,13 +19,13 @@ public:
   // One file written through the thread.
   class Stream {
   public:
-    // `truncate_first`: the file's old contents go at its first block.
-    Stream(int fd, bool truncate_first) : fd_(fd), truncate_first_(truncate_first) {}
+    // A file whose first block was written directly: its old contents are
+    // gone already.
+    explicit Stream(int fd) : fd_(fd) {}
 
   private:
     friend class BackgroundWriter;
     int fd_;
-    bool truncate_first_;
     // Guarded by the writer's lock.
     std::size_t blocks_waiting_ = 0;
     bool failed_ = false;

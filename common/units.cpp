@@ -452,7 +452,7 @@ private:
 };
 
 void write_beside_the_formatting(Unit &unit) {
-  unit.stream = std::make_unique<detail::BackgroundWriter::Stream>(unit.fd, false);
+  unit.stream = std::make_unique<detail::BackgroundWriter::Stream>(unit.fd);
   unit.blocks = std::make_unique<UnitBlocks>(unit);
   unit.out->send_blocks_to(unit.blocks.get());
 }
