@@ -52,11 +52,17 @@ void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowR
     static thread_local std::vector<double> values(piece);
     const std::size_t begin = p * piece;
     const std::size_t end = std::min(total, begin + piece);
+    // Value i of the list is row `at` of the two ranges at axis value k;
+    // both are divided out once, then counted on.
+    std::size_t k = begin < end ? begin / per_axis_value : 0;
+    std::size_t at = begin < end ? begin % per_axis_value : 0;
     for (std::size_t i = begin; i < end; ++i) {
-      const std::size_t k = i / per_axis_value;
-      const std::size_t at = i % per_axis_value;
       const std::size_t r = at < first.count ? first.first + at : then.first + (at - first.count);
       values[i - begin] = pick(table.values[r * axis_count + k]);
+      if (++at == per_axis_value) {
+        at = 0;
+        ++k;
+      }
     }
     write(unit, six_per_line, std::span<const double>(values.data(), end - begin));
   });
