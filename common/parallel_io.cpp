@@ -36,14 +36,44 @@ constexpr std::size_t piece_bytes = std::size_t{256} << 10;
 constexpr std::size_t shares_a_thread = 4;
 
 // The input is parsed in rounds of about this size, the block a file is
-// read ahead in, cut in parts of at least part_bytes.
+// read ahead in, cut in parts of at least part_bytes, many a thread: a
+// thread held up by the reading thread, or by another program, then leaves
+// little of the round for the others to wait for.
 constexpr std::size_t round_bytes = std::size_t{2} << 20;
 constexpr std::size_t part_bytes = std::size_t{16} << 10;
+constexpr std::size_t parts_a_thread = 32;
 
 } // namespace
 
 std::size_t set_smallest_shared_block(std::size_t bytes) {
   return std::exchange(smallest_shared_block, bytes);
+}
+
+namespace {
+
+struct SharedRange {
+  std::size_t count;
+  ShareWork work;
+  void *context;
+};
+
+void work_on_share(void *context, std::size_t thread, std::size_t team) {
+  const SharedRange &range = *static_cast<const SharedRange *>(context);
+  range.work(range.context, range.count * thread / team, range.count * (thread + 1) / team);
+}
+
+} // namespace
+
+void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work,
+                    void *context) {
+  const auto threads = static_cast<std::size_t>(thread_count());
+  const std::size_t team = std::min(threads, count / std::max<std::size_t>(smallest_share, 1));
+  if (team < 2 || in_team()) {
+    work(context, 0, count);
+    return;
+  }
+  SharedRange range{count, work, context};
+  run_on_team(team, work_on_share, &range);
 }
 
 namespace {
@@ -308,7 +338,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       // Whole statements only.
       text = text.substr(0, offset_of_line(text, marks, statements * lines_each));
       const std::size_t parts =
-          std::clamp<std::size_t>(text.size() / part_bytes, 1, shares_a_thread * team);
+          std::clamp<std::size_t>(text.size() / part_bytes, 1, parts_a_thread * team);
       outcomes.assign(std::min(parts, statements), PartOutcome{});
       SharedRead shared{unit, text,     &marks,  statements, lines_each, outcomes.size(),
                         next, read_one, context, &source,    &outcomes};

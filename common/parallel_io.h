@@ -32,6 +32,27 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
 std::size_t set_smallest_shared_block(std::size_t bytes);
 } // namespace detail
 
+namespace detail {
+using ShareWork = void (*)(void *context, std::size_t begin, std::size_t end);
+void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context);
+} // namespace detail
+
+// Runs work(begin, end) over the indices 0 to count - 1 cut in one share a
+// thread, each share at least `smallest_share` long; with fewer indices,
+// one thread, or inside a shared loop, work(0, count) on the calling thread.
+// For work whose every index is done on its own, so that the outcome is the
+// same however the indices are shared.
+template <class Work>
+void for_each_share(std::size_t count, std::size_t smallest_share, Work &&work) {
+  using Callable = std::remove_reference_t<Work>;
+  detail::for_each_share(
+      count, smallest_share,
+      [](void *context, std::size_t begin, std::size_t end) {
+        (*static_cast<Callable *>(context))(begin, end);
+      },
+      const_cast<void *>(static_cast<const void *>(&work)));
+}
+
 // Runs write_one(k) for k = 0 to count - 1. Each call writes whole records on
 // `unit` and does nothing else with units; `bytes_each` is about what a call
 // writes.

@@ -181,23 +181,35 @@ public:
     for (;;) {
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
-      constexpr std::size_t stretch = 16384;
       while (scanned < length && counted < lines) {
-        const std::size_t piece = std::min(stretch, length - scanned);
-        marks.push_back({scanned, counted});
-        const std::size_t feeds = detail::count_line_feeds(text + scanned, piece);
-        if (counted + feeds < lines) {
-          counted += feeds;
-          scanned += piece;
-          continue;
+        // The line feeds of the next stretches are counted on every
+        // thread, a chunk twice the one before each time, so that a few
+        // lines do not cost the count of the whole buffer.
+        const std::size_t chunk = std::min(length - scanned, std::max(scanned, first_chunk));
+        const std::size_t stretches = (chunk + stretch - 1) / stretch;
+        stretch_feeds_.resize(stretches);
+        for_each_share(stretches, stretches_a_thread, [&](std::size_t first, std::size_t last) {
+          for (std::size_t k = first; k < last; ++k) {
+            const std::size_t at = scanned + k * stretch;
+            stretch_feeds_[k] = detail::count_line_feeds(text + at, std::min(stretch, length - at));
+          }
+        });
+        for (std::size_t k = 0; k < stretches && counted < lines; ++k) {
+          const std::size_t piece = std::min(stretch, length - scanned);
+          marks.push_back({scanned, counted});
+          if (counted + stretch_feeds_[k] < lines) {
+            counted += stretch_feeds_[k];
+            scanned += piece;
+            continue;
+          }
+          // The line wanted ends inside this stretch.
+          const char *at = text + scanned;
+          while (counted < lines) {
+            at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text))) + 1;
+            ++counted;
+          }
+          scanned = static_cast<std::size_t>(at - text);
         }
-        // The line wanted ends inside this stretch.
-        const char *at = text + scanned;
-        while (counted < lines) {
-          at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text))) + 1;
-          ++counted;
-        }
-        scanned = static_cast<std::size_t>(at - text);
       }
       if (counted >= lines) {
         held = counted;
@@ -322,6 +334,10 @@ private:
   }
 
   static constexpr std::size_t first_block = std::size_t{1} << 16;
+  // Held lines are counted in stretches, the first chunk of them in one go.
+  static constexpr std::size_t stretch = std::size_t{16} << 10;
+  static constexpr std::size_t first_chunk = std::size_t{256} << 10;
+  static constexpr std::size_t stretches_a_thread = 4;
   static constexpr std::size_t read_ahead_bytes = std::size_t{2} << 20;
   static constexpr std::size_t read_ahead_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;
@@ -339,6 +355,7 @@ private:
   std::vector<char> next_buffer_;            // the block being read ahead
   bool holding_ = false;                     // in hold_lines()
   bool read_due_ = false;                    // the next block is to be read
+  std::vector<std::size_t> stretch_feeds_;   // line feeds of each stretch counted
 };
 
 struct Unit {

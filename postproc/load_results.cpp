@@ -36,18 +36,20 @@ constexpr std::array<std::string_view, 3> quantity_endings{".d", ".v", ".a"};
 std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
 
 // A time load keeps its reals in the complex storage, two per value.
-std::span<double> reals(std::vector<Complex> &table) {
+std::span<double> reals(ComplexTable &table) {
   return {reinterpret_cast<double *>(table.data()), 2 * table.size()};
 }
 
-// Makes room for at least `count` values. A table that must grow is released
-// first, so that the old and the new one are never held together.
-void make_room(std::vector<Complex> &table, std::size_t count) {
+// Makes room for at least `count` values, zero in a new table. A table that
+// must grow is released first, so that the old and the new one are never
+// held together.
+void make_room(ComplexTable &table, std::size_t count) {
   if (table.size() >= count) {
     return;
   }
-  table = std::vector<Complex>();
+  table = ComplexTable();
   table.resize(count);
+  zero_table(table);
 }
 
 void write_section_number(std::string &name, std::size_t digits_at, std::int64_t section) {
@@ -294,7 +296,7 @@ void LoadResults::prepare_tables() {
   std::size_t work_reals = 0;
   if (header.load_postprocessing) {
     const std::size_t table_reals = frequency ? 2 * response_block() : response_block();
-    for (std::vector<Complex> &table : tables.response) {
+    for (ComplexTable &table : tables.response) {
       make_room(table, (table_reals + 1) / 2);
       zero_table(reals(table).first(table_reals));
     }
@@ -385,7 +387,7 @@ void LoadResults::write_response_file(const std::string &output_name) const {
   const std::size_t size = response_block();
   open_unit(output_unit, output_name + (frequency ? ".h" : ".t"), OpenFor::staged_writing);
   if (frequency) {
-    const auto response = [&](const std::vector<Complex> &table) {
+    const auto response = [&](const ComplexTable &table) {
       return ResponseTable<Complex>{std::span<const Complex>(table).first(size), axis_length,
                                     response_rows};
     };
@@ -404,7 +406,7 @@ void LoadResults::write_response_file(const std::string &output_name) const {
       write_imaginary_parts(output_unit, response(table), static_rows, point_rows);
     }
   } else {
-    const auto response = [&](std::vector<Complex> &table) {
+    const auto response = [&](ComplexTable &table) {
       return ResponseTable<double>{reals(table).first(size), axis_length, response_rows};
     };
     write_axis_header(output_unit, tables.time_axis, axis_length);

@@ -7,8 +7,10 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "handover.h"
@@ -22,13 +24,26 @@ using handover::Direction;
 // axis a load may have.
 constexpr std::int64_t axis_capacity = 5001;
 
+// Storage of the large tables: new values are left unset by the vector and
+// cleared by the owner, on every thread, which also brings the pages in on
+// every thread.
+template <class Value> struct ClearedByOwner : std::allocator<Value> {
+  ClearedByOwner() = default;
+  template <class Other> ClearedByOwner(const ClearedByOwner<Other> &) noexcept {}
+  template <class Other> void construct(Other *) noexcept {}
+  template <class Other, class... Arguments> void construct(Other *at, Arguments &&...arguments) {
+    std::construct_at(at, std::forward<Arguments>(arguments)...);
+  }
+};
+using ComplexTable = std::vector<Complex, ClearedByOwner<Complex>>;
+
 // The tables of the run. Each is sized for the load that needs it and kept
 // for the next one; the axes keep the values of the last block read, from
 // load to load.
 struct ResultTables {
-  std::array<std::vector<Complex>, 3> response; // displacement, velocity, acceleration
-  std::vector<Complex> work;                    // up to three component blocks
-  std::vector<Complex> force; // per force column, the forces of every modal unknown
+  std::array<ComplexTable, 3> response; // displacement, velocity, acceleration
+  ComplexTable work;                    // up to three component blocks
+  ComplexTable force;                   // per force column, the forces of every modal unknown
   std::vector<double> frequency_axis = std::vector<double>(axis_capacity, 0.0);
   std::vector<double> time_axis = std::vector<double>(axis_capacity, 0.0);
   std::vector<double> force_axis = std::vector<double>(axis_capacity, 0.0);

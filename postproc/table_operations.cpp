@@ -5,15 +5,22 @@
 #include <cstddef>
 
 #include "check.h"
+#include "parallel_io.h"
 
 namespace ssi::postproc {
 namespace {
 
+// Large tables are added and cleared on every thread, each its own stretch
+// of values; a value is the same whoever computes it.
+constexpr std::size_t smallest_share = std::size_t{1} << 15;
+
 template <class Value> void add_values(std::span<Value> target, std::span<const Value> source) {
   SSI_CHECK(target.size() <= source.size(), "table addition beyond its source");
-  for (std::size_t i = 0; i < target.size(); ++i) {
-    target[i] += source[i];
-  }
+  for_each_share(target.size(), smallest_share, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      target[i] += source[i];
+    }
+  });
 }
 
 template <class Value>
@@ -21,13 +28,22 @@ void add_weighted_values(std::span<Value> target, std::span<const Value> source,
                          const Direction &direction) {
   const std::size_t size = target.size();
   SSI_CHECK(direction.size() * size <= source.size(), "weighted addition beyond its source");
-  for (std::size_t c = 0; c < direction.size(); ++c) {
-    const double weight = direction[c];
-    const Value *block = source.data() + c * size;
-    for (std::size_t i = 0; i < size; ++i) {
-      target[i] += weight * block[i];
+  for_each_share(size, smallest_share, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t c = 0; c < direction.size(); ++c) {
+      const double weight = direction[c];
+      const Value *block = source.data() + c * size;
+      for (std::size_t i = begin; i < end; ++i) {
+        target[i] += weight * block[i];
+      }
     }
-  }
+  });
+}
+
+template <class Value> void zero_values(std::span<Value> table) {
+  for_each_share(table.size(), smallest_share, [&](std::size_t begin, std::size_t end) {
+    std::fill(table.begin() + static_cast<std::ptrdiff_t>(begin),
+              table.begin() + static_cast<std::ptrdiff_t>(end), Value());
+  });
 }
 
 } // namespace
@@ -63,8 +79,8 @@ Direction unit_direction(const Direction &direction) {
   return unit;
 }
 
-void zero_table(std::span<Complex> table) { std::fill(table.begin(), table.end(), Complex()); }
+void zero_table(std::span<Complex> table) { zero_values(table); }
 
-void zero_table(std::span<double> table) { std::fill(table.begin(), table.end(), 0.0); }
+void zero_table(std::span<double> table) { zero_values(table); }
 
 } // namespace ssi::postproc

@@ -151,9 +151,11 @@ void expect_same(const ReadOutcome &shared, const ReadOutcome &alone) {
   EXPECT_EQ(shared.diagnostic, alone.diagnostic);
 }
 
+// 60000 statements take several rounds, the line feeds of a round counted
+// in chunks on every thread; of two lines, the file is read ahead.
 TEST(ParallelIo, ReadsTheSameValuesForEveryThreadCount) {
   for (const std::size_t per_statement : {1, 2}) {
-    for (const std::size_t count : {2, 9, 4000}) {
+    for (const std::size_t count : {2, 9, 4000, 60000}) {
       SCOPED_TRACE(std::to_string(count) + " statements of " + std::to_string(per_statement));
       write_file("shared.txt", node_lines(count * per_statement));
       const ReadOutcome alone = read_with(1, count, per_statement);
