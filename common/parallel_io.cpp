@@ -64,8 +64,7 @@ void work_on_share(void *context, std::size_t thread, std::size_t team) {
 
 } // namespace
 
-void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work,
-                    void *context) {
+void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context) {
   const auto threads = static_cast<std::size_t>(thread_count());
   const std::size_t team = std::min(threads, count / std::max<std::size_t>(smallest_share, 1));
   if (team < 2 || in_team()) {

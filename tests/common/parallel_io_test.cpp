@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <string>
@@ -77,6 +78,43 @@ TEST(ParallelIo, WritesTheSameBytesForEveryThreadCount) {
     const std::string alone = written_with(1, count);
     for (const int threads : thread_counts) {
       EXPECT_EQ(written_with(threads, count), alone) << threads << " threads";
+    }
+  }
+}
+
+// Every index is worked on once, in shares of at least the smallest; a call
+// made inside a share of a team runs whole on its thread.
+TEST(ParallelIo, SharesCoverEveryIndexOnce) {
+  for (const int threads : {1, 2, 4}) {
+    for (const std::size_t count : {0, 1, 99, 100, 399, 100000}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, " + std::to_string(count) + " indices");
+      const SharedWith shared(threads);
+      std::vector<std::atomic<int>> visits(count);
+      std::atomic<std::size_t> shares{0};
+      std::atomic<std::size_t> shortest{SIZE_MAX};
+      std::atomic<std::size_t> inner_split{0};
+      for_each_share(count, 100, [&](std::size_t begin, std::size_t end) {
+        ++shares;
+        std::size_t seen = shortest.load();
+        while (end - begin < seen && !shortest.compare_exchange_weak(seen, end - begin)) {
+        }
+        for (std::size_t k = begin; k < end; ++k) {
+          ++visits[k];
+        }
+        for_each_share(1000, 1, [&](std::size_t inner_begin, std::size_t inner_end) {
+          if (inner_end - inner_begin < 1000) {
+            ++inner_split;
+          }
+        });
+      });
+      EXPECT_TRUE(std::all_of(visits.begin(), visits.end(), [](const auto &v) { return v == 1; }));
+      const std::size_t expected_shares =
+          std::max<std::size_t>(1, std::min<std::size_t>(threads, count / 100));
+      EXPECT_EQ(shares.load(), expected_shares);
+      if (expected_shares > 1) {
+        EXPECT_GE(shortest.load(), 100U);
+        EXPECT_EQ(inner_split.load(), 0U);
+      }
     }
   }
 }

@@ -1,6 +1,8 @@
 // Adding, weighting by a direction, scaling and zeroing tables.
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <cmath>
 #include <complex>
 #include <vector>
 
@@ -54,6 +56,42 @@ TEST(TableOperations, ZeroingClearsComplexTablesAsTwiceTheirRows) {
   std::vector<Complex> table(4, Complex(5, 5));
   zero_table(std::span<double>(reinterpret_cast<double *>(table.data()), 8).first(2 * 1 * 3));
   EXPECT_EQ(table, (std::vector<Complex>{{0, 0}, {0, 0}, {0, 0}, {5, 5}}));
+}
+
+// Tables large enough to be shared out between threads: every value is the
+// one a single thread computes, bit for bit, and the whole table is done.
+TEST(TableOperations, LargeTablesComeOutTheSameWithMoreThreads) {
+  constexpr std::size_t size = 300001; // not a multiple of any team size
+  std::vector<Complex> source(3 * size);
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    source[i] = Complex(std::sin(0.001 * static_cast<double>(i)), 1.0 / static_cast<double>(i + 1));
+  }
+  const Direction direction = unit_direction({0.3, -0.7, 0.2});
+  const auto worked_with = [&](int threads) {
+    const int threads_before = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    std::vector<Complex> table(size + 1, Complex(7, 7));
+    zero_table(std::span<Complex>(table).first(size));
+    add_weighted_components(std::span<Complex>(table).first(size), source, direction);
+    add_table(std::span<Complex>(table).first(size), source);
+    std::vector<double> reals(2 * size, 1.5);
+    add_weighted_components(
+        std::span<double>(reals),
+        std::span<const double>(reinterpret_cast<const double *>(source.data()), 2 * source.size()),
+        direction);
+    omp_set_num_threads(threads_before);
+    return std::make_pair(table, reals);
+  };
+  const auto alone = worked_with(1);
+  EXPECT_EQ(alone.first[size], Complex(7, 7)); // beyond the span: untouched
+  EXPECT_EQ(alone.first[size - 1], direction[0] * source[size - 1] +
+                                       direction[1] * source[2 * size - 1] +
+                                       direction[2] * source[3 * size - 1] + source[size - 1]);
+  for (const int threads : {2, 4}) {
+    const auto shared = worked_with(threads);
+    EXPECT_TRUE(shared.first == alone.first) << threads << " threads";
+    EXPECT_TRUE(shared.second == alone.second) << threads << " threads";
+  }
 }
 
 } // namespace
