@@ -27,6 +27,13 @@ namespace {
 // formatting or parsing 64 KB takes some hundreds.
 std::size_t smallest_shared_block = std::size_t{64} << 10;
 
+// A file smaller than this is read whole in a few milliseconds, and sharing
+// its lines gains nothing: the other threads, asleep by then, take longer
+// to wake and to fetch the lines from the reading thread's cache than the
+// parsing they take over (measured on the examples). The size from which a
+// file is also read ahead.
+std::uint64_t smallest_shared_file = std::uint64_t{4} << 20;
+
 // The output is formatted in pieces of about this size, taken in turn by
 // whichever thread is free; the pieces are appended to the unit in order.
 constexpr std::size_t piece_bytes = std::size_t{256} << 10;
@@ -47,6 +54,10 @@ constexpr std::size_t parts_a_thread = 32;
 
 std::size_t set_smallest_shared_block(std::size_t bytes) {
   return std::exchange(smallest_shared_block, bytes);
+}
+
+std::uint64_t set_smallest_shared_file(std::uint64_t bytes) {
+  return std::exchange(smallest_shared_file, bytes);
 }
 
 namespace {
@@ -320,7 +331,11 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
   };
   const int threads = thread_count();
   std::size_t next = 0;
-  if (threads > 1 && lines_each > 0 && count > 1 && !in_team()) {
+  const auto from_small_file = [&] {
+    const std::uint64_t size = input_of(unit).file_size();
+    return size != 0 && size < smallest_shared_file;
+  };
+  if (threads > 1 && lines_each > 0 && count > 1 && !in_team() && !from_small_file()) {
     LineSource &source = input_of(unit);
     const auto team = static_cast<std::size_t>(threads);
     std::vector<LineSource::LineMark> marks;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "io_items.h"
@@ -30,6 +31,8 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
 // The smallest output or input, in bytes, shared between threads (tests
 // lower it to share small fixtures). Returns the one before.
 std::size_t set_smallest_shared_block(std::size_t bytes);
+// The smallest input file whose lines are shared (the same for tests).
+std::uint64_t set_smallest_shared_file(std::uint64_t bytes);
 } // namespace detail
 
 namespace detail {
@@ -69,8 +72,8 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Func
 // `lines_each` lines of `unit` with try_read statements, sets only values of
 // its own and returns the outcome. The first call that fails, in order, ends
 // the run with the read diagnostic of a statement at `where` reading values
-// of `kind`. With `lines_each` 0 (a count of lines not known) the calls run
-// one after the other.
+// of `kind`. With `lines_each` 0 (a count of lines not known), or from a
+// small file, the calls run one after the other.
 template <class Function>
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detail::ItemKind kind,
                       Function &&read_one, SourcePosition where = SourcePosition::current()) {

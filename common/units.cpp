@@ -165,6 +165,7 @@ public:
     }
   }
   bool failed() const override { return failed_; }
+  std::uint64_t file_size() const override { return size_; }
 
   std::string_view hold_lines(std::size_t lines, std::size_t bytes, std::size_t &held,
                               std::vector<LineMark> &marks) override {
@@ -182,10 +183,14 @@ public:
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
       while (scanned < length && counted < lines) {
-        // The line feeds of the next stretches are counted on every
-        // thread, a chunk twice the one before each time, so that a few
-        // lines do not cost the count of the whole buffer.
-        const std::size_t chunk = std::min(length - scanned, std::max(scanned, first_chunk));
+        // The line feeds of the next stretches are counted on every thread
+        // when there are many: all that is held when more lines are wanted
+        // than it could hold; otherwise a chunk twice the one before each
+        // time, so that a few lines do not cost the count of the whole buffer.
+        const std::size_t unscanned = length - scanned;
+        const std::size_t chunk = lines - counted > unscanned
+                                      ? unscanned
+                                      : std::min(unscanned, std::max(scanned, first_chunk));
         const std::size_t stretches = (chunk + stretch - 1) / stretch;
         stretch_feeds_.resize(stretches);
         for_each_share(stretches, stretches_a_thread, [&](std::size_t first, std::size_t last) {
@@ -337,7 +342,8 @@ private:
   // Held lines are counted in stretches, the first chunk of them in one go.
   static constexpr std::size_t stretch = std::size_t{16} << 10;
   static constexpr std::size_t first_chunk = std::size_t{256} << 10;
-  static constexpr std::size_t stretches_a_thread = 4;
+  // Below half a megabyte a thread, waking the others costs more than it saves.
+  static constexpr std::size_t stretches_a_thread = 32;
   static constexpr std::size_t read_ahead_bytes = std::size_t{2} << 20;
   static constexpr std::size_t read_ahead_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;

@@ -174,6 +174,8 @@ public:
     (void)bytes;
     (void)lines;
   }
+  // The size of the file read; 0 when it is not known (not a regular file).
+  virtual std::uint64_t file_size() const { return 0; }
   // A source read ahead does not start reading on while hold_lines() holds
   // lines: this starts it, from the threads parsing them, so that the
   // reading thread takes its turn beside them rather than before them.

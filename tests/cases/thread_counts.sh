@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Both programs run with 1, 2 and 4 threads on inputs large enough for their
-# records to be shared between threads, and on the same inputs spoilt inside
-# a shared block: every file, standard output, standard error and exit
+# records to be shared between threads (files of 4 MB or more, blocks of
+# 64 KB or more), and on the same inputs spoilt inside a shared block: every file, standard output, standard error and exit
 # status must be the same whatever the number of threads.
 #
 #   thread_counts.sh BENCH_DIR GTMURVE PTMURVE WORK_DIR
@@ -12,11 +12,12 @@ failed=0
 rm -rf "$work"
 mkdir -p "$work/inputs"
 
-# gtmurve: 2000 nodes, 4 static and 16 dynamic modes, an element block.
-python3 "$bench/make_exchange.py" --elements "$work/inputs/exchange.txt" 2000 4 16 > /dev/null
+# gtmurve: 2000 nodes, 4 static and 56 dynamic modes, an element block (5 MB).
+python3 "$bench/make_exchange.py" --elements "$work/inputs/exchange.txt" 2000 4 56 > /dev/null
 printf 'FREQ 0.5 25. 0.5\n' > "$work/inputs/options.txt"
-# ptmurve: 100 frequencies, 60 modal unknowns (three files of 180 blocks).
-python3 "$bench/make_results.py" "$work/inputs/results" 100 60
+# ptmurve: 100 frequencies, 250 modal unknowns (three files of 750 blocks,
+# 4.7 MB each).
+python3 "$bench/make_results.py" "$work/inputs/results" 100 250
 
 # A copy of a file with one field of line N replaced, or cut before line N.
 spoil() { # file line column text
@@ -80,13 +81,17 @@ compare_runs generator yes "$gtmurve" "$dialogue" generator_setup true
 compare_runs generator-malformed-mode no "$gtmurve" "$dialogue" \
   generator_setup eval 'spoil exchange.txt "$(mode_line 1234 7)" 20 "1.2x"'
 compare_runs generator-mode-cut-short no "$gtmurve" "$dialogue" \
-  generator_setup eval 'cut_before exchange.txt "$(mode_line 1500 11)"'
+  generator_setup eval 'cut_before exchange.txt "$(mode_line 1500 55)"'
 
 postproc_answers='bench_out\nbench\n'
 compare_runs postproc yes "$ptmurve" "$postproc_answers" postproc_setup true
 compare_runs postproc-malformed-block no "$ptmurve" "$postproc_answers" \
   postproc_setup spoil bench.01.mvfd.v "$(result_line 50 97)" 20 "x"
 compare_runs postproc-result-cut-short no "$ptmurve" "$postproc_answers" \
-  postproc_setup cut_before bench.01.mvfd.a "$(result_line 70 131)"
+  postproc_setup cut_before bench.01.mvfd.a "$(result_line 70 740)"
 
+# The inputs and runs take some hundreds of megabytes: kept only on failure.
+if [ "$failed" = 0 ]; then
+  rm -rf "$work"
+fi
 exit $failed

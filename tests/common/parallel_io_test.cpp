@@ -36,17 +36,20 @@ class SharedWith {
 public:
   explicit SharedWith(int threads)
       : threads_before_(omp_get_max_threads()),
-        smallest_before_(detail::set_smallest_shared_block(1)) {
+        smallest_before_(detail::set_smallest_shared_block(1)),
+        smallest_file_before_(detail::set_smallest_shared_file(1)) {
     omp_set_num_threads(threads);
   }
   ~SharedWith() {
     omp_set_num_threads(threads_before_);
     detail::set_smallest_shared_block(smallest_before_);
+    detail::set_smallest_shared_file(smallest_file_before_);
   }
 
 private:
   int threads_before_;
   std::size_t smallest_before_;
+  std::uint64_t smallest_file_before_;
 };
 
 constexpr int out_unit = 61;
