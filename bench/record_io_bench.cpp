@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <omp.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -235,12 +234,11 @@ void read_by_hand(benchmark::State &state) {
 // count is above one, so units are opened after this is made.
 class ThreadCountOfRun {
 public:
-  explicit ThreadCountOfRun(const benchmark::State &state) : before_(omp_get_max_threads()) {
-    omp_set_num_threads(static_cast<int>(state.range(0)));
-  }
+  explicit ThreadCountOfRun(const benchmark::State &state)
+      : before_(ssi::detail::set_thread_count(static_cast<int>(state.range(0)))) {}
   ThreadCountOfRun(const ThreadCountOfRun &) = delete;
   ThreadCountOfRun &operator=(const ThreadCountOfRun &) = delete;
-  ~ThreadCountOfRun() { omp_set_num_threads(before_); }
+  ~ThreadCountOfRun() { ssi::detail::set_thread_count(before_); }
 
 private:
   int before_;

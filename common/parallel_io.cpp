@@ -1,15 +1,19 @@
 #include "parallel_io.h"
 
-#include <omp.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,7 +22,66 @@
 
 namespace ssi {
 
-int thread_count() { return std::max(1, omp_get_max_threads()); }
+namespace detail {
+
+int first_thread_count(const char *list) {
+  if (list == nullptr) {
+    return 0;
+  }
+  const char *at = list;
+  while (std::isspace(static_cast<unsigned char>(*at)) != 0) {
+    ++at;
+  }
+  if (*at == '+') {
+    ++at;
+  }
+  if (std::isdigit(static_cast<unsigned char>(*at)) == 0) {
+    return 0;
+  }
+  char *end = nullptr;
+  const unsigned long count = std::strtoul(at, &end, 10);
+  while (std::isspace(static_cast<unsigned char>(*end)) != 0) {
+    ++end;
+  }
+  if ((*end != '\0' && *end != ',') || count == 0 ||
+      count > static_cast<unsigned long>(std::numeric_limits<int>::max())) {
+    return 0;
+  }
+  return static_cast<int>(count);
+}
+
+} // namespace detail
+
+namespace {
+
+int processor_count() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
+    return CPU_COUNT(&allowed);
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+std::atomic<int> count_set{0};
+
+} // namespace
+
+int thread_count() {
+  const int set = count_set.load(std::memory_order_relaxed);
+  if (set > 0) {
+    return set;
+  }
+  static const int from_environment = [] {
+    const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
+    return given > 0 ? given : processor_count();
+  }();
+  return from_environment;
+}
+
+namespace detail {
+int set_thread_count(int count) { return count_set.exchange(std::max(count, 0)); }
+} // namespace detail
 
 namespace detail {
 namespace {

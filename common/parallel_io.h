@@ -17,11 +17,19 @@
 
 namespace ssi {
 
-// The number of threads the programs work with: OMP_NUM_THREADS, or one a
-// processor.
+// The number of threads the programs work with: the first count of
+// OMP_NUM_THREADS, as OpenMP reads it, or one a processor the process may
+// run on. Read without the OpenMP runtime, which a program that runs no
+// OpenMP loop then does not load.
 int thread_count();
 
 namespace detail {
+// Makes thread_count() `count` from now on, or the environment's again with
+// 0; returns the count set before (tests and benchmarks).
+int set_thread_count(int count);
+// The first count of a list such as "4" or "4,2", blanks and a plus sign
+// allowed around it; 0 when there is none (no value, not a count, or 0).
+int first_thread_count(const char *list);
 using WriteOne = void (*)(void *context, std::size_t k);
 using ReadOne = IoStatus (*)(void *context, std::size_t k);
 void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,

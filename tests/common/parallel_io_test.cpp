@@ -1,7 +1,6 @@
 // Records shared between threads: the same bytes written and the same values
 // read, and the same failure, whatever the number of threads.
 #include <fcntl.h>
-#include <omp.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,13 +34,11 @@ constexpr int thread_counts[] = {1, 2, 4};
 class SharedWith {
 public:
   explicit SharedWith(int threads)
-      : threads_before_(omp_get_max_threads()),
+      : threads_before_(detail::set_thread_count(threads)),
         smallest_before_(detail::set_smallest_shared_block(1)),
-        smallest_file_before_(detail::set_smallest_shared_file(1)) {
-    omp_set_num_threads(threads);
-  }
+        smallest_file_before_(detail::set_smallest_shared_file(1)) {}
   ~SharedWith() {
-    omp_set_num_threads(threads_before_);
+    detail::set_thread_count(threads_before_);
     detail::set_smallest_shared_block(smallest_before_);
     detail::set_smallest_shared_file(smallest_file_before_);
   }
@@ -82,6 +79,19 @@ TEST(ParallelIo, WritesTheSameBytesForEveryThreadCount) {
     for (const int threads : thread_counts) {
       EXPECT_EQ(written_with(threads, count), alone) << threads << " threads";
     }
+  }
+}
+
+// OMP_NUM_THREADS as OpenMP reads it: the first count of the list; anything
+// else leaves the count to the machine.
+TEST(ParallelIo, ThreadCountIsTheFirstCountOfTheList) {
+  const std::pair<const char *, int> cases[] = {
+      {"4", 4},  {" 2 ", 2}, {"4,2", 4},         {"3 ,1", 3}, {nullptr, 0},
+      {"", 0},   {"0", 0},   {"-1", 0},          {"+2", 2},   {"two", 0},
+      {"4x", 0}, {"4 4", 0}, {"99999999999", 0},
+  };
+  for (const auto &[value, count] : cases) {
+    EXPECT_EQ(detail::first_thread_count(value), count) << (value ? value : "(unset)");
   }
 }
 

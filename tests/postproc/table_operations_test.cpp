@@ -1,11 +1,11 @@
 // Adding, weighting by a direction, scaling and zeroing tables.
 #include <gtest/gtest.h>
-#include <omp.h>
 
 #include <cmath>
 #include <complex>
 #include <vector>
 
+#include "parallel_io.h"
 #include "table_operations.h"
 
 namespace ssi::postproc {
@@ -68,8 +68,7 @@ TEST(TableOperations, LargeTablesComeOutTheSameWithMoreThreads) {
   }
   const Direction direction = unit_direction({0.3, -0.7, 0.2});
   const auto worked_with = [&](int threads) {
-    const int threads_before = omp_get_max_threads();
-    omp_set_num_threads(threads);
+    const int threads_before = ssi::detail::set_thread_count(threads);
     std::vector<Complex> table(size + 1, Complex(7, 7));
     zero_table(std::span<Complex>(table).first(size));
     add_weighted_components(std::span<Complex>(table).first(size), source, direction);
@@ -79,7 +78,7 @@ TEST(TableOperations, LargeTablesComeOutTheSameWithMoreThreads) {
         std::span<double>(reals),
         std::span<const double>(reinterpret_cast<const double *>(source.data()), 2 * source.size()),
         direction);
-    omp_set_num_threads(threads_before);
+    ssi::detail::set_thread_count(threads_before);
     return std::make_pair(table, reals);
   };
   const auto alone = worked_with(1);
