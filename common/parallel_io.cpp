@@ -80,10 +80,9 @@ int thread_count() {
 }
 
 namespace detail {
-int set_thread_count(int count) { return count_set.exchange(std::max(count, 0)); }
-} // namespace detail
 
-namespace detail {
+int set_thread_count(int count) { return count_set.exchange(std::max(count, 0)); }
+
 namespace {
 
 // Sharing out costs a fork and a join of the threads, a few microseconds;

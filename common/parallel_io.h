@@ -41,9 +41,6 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
 std::size_t set_smallest_shared_block(std::size_t bytes);
 // The smallest input file whose lines are shared (the same for tests).
 std::uint64_t set_smallest_shared_file(std::uint64_t bytes);
-} // namespace detail
-
-namespace detail {
 using ShareWork = void (*)(void *context, std::size_t begin, std::size_t end);
 void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context);
 } // namespace detail
