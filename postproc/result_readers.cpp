@@ -11,26 +11,28 @@
 namespace ssi::postproc {
 namespace {
 
-// One read statement takes its whole list in a single span of reals (the
-// values of each line one after the other); the block is copied out of it
-// afterwards. Each thread reuses its buffer from block to block and file to
-// file.
-std::span<double> line_values(std::size_t count) {
-  static thread_local std::vector<double> buffer;
+// The first `count` reals of a buffer of this thread's, kept from block to
+// block and file to file.
+std::span<double> reused(std::vector<double> &buffer, std::size_t count) {
   if (buffer.size() < count) {
     buffer.resize(count);
   }
   return std::span<double>(buffer.data(), count);
 }
 
+// One read statement takes its whole list in a single span of reals (the
+// values of each line one after the other); the block is copied out of it
+// afterwards.
+std::span<double> line_values(std::size_t count) {
+  static thread_local std::vector<double> buffer;
+  return reused(buffer, count);
+}
+
 // Where the blocks other than the last put their axis values, which the
 // last block's overwrite.
 std::span<double> scratch_axis(std::size_t count) {
   static thread_local std::vector<double> buffer;
-  if (buffer.size() < count) {
-    buffer.resize(count);
-  }
-  return std::span<double>(buffer.data(), count);
+  return reused(buffer, count);
 }
 
 std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
