@@ -1,6 +1,8 @@
 #include "located_error.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "record_io.h"
 #include "units.h"
@@ -18,27 +20,121 @@ void set_program_name(std::string_view name) { program_name() = name; }
 
 InputLine last_line_read(int unit) { return {unit_file_name(unit), unit_line_number(unit)}; }
 
-void write_located_error(const InputLine &line, std::string_view what) {
-  if (line.file.empty()) {
-    return;
-  }
+namespace {
+
+// "PROG: FILE" with the program's name when it has one.
+std::string program_and_file(std::string_view file) {
   std::string text;
   if (!program_name().empty()) {
     text += program_name();
     text += ": ";
   }
-  text += line.file;
+  text += escape_control_characters(file);
+  return text;
+}
+
+void write_as_is(std::string_view text) {
+  // Written as it is: a free-format line would start with a blank.
+  static const Layout as_is{"(A)"};
+  try {
+    write(unit_stderr, as_is, text);
+  } catch (const Stop &) {
+  }
+}
+
+} // namespace
+
+void write_located_error(const InputLine &line, std::string_view what) {
+  if (line.file.empty()) {
+    return;
+  }
+  std::string text = program_and_file(line.file);
   text += ':';
   // An editor takes line 1 for a file that ends before its first line.
   text += std::to_string(std::max<std::size_t>(line.number, 1));
   text += ": ";
-  text += what;
-  // Written as it is: a free-format line would start with a blank.
-  static const Layout as_is{"(A)"};
-  try {
-    write(unit_stderr, as_is, std::string_view(text));
-  } catch (const Stop &) {
+  text += escape_control_characters(what);
+  write_as_is(text);
+}
+
+std::string system_reason(int error_number) {
+  switch (error_number) {
+  case ENOSPC:
+    return "plus de place sur le peripherique";
+  case EDQUOT:
+    return "quota de disque depasse";
+  case EROFS:
+    return "systeme de fichiers en lecture seule";
+  case EACCES:
+  case EPERM:
+    return "permission refusee";
+  case EBUSY:
+    return "peripherique ou ressource occupe";
+  case ENOENT:
+    return "fichier ou dossier introuvable";
+  case ENOTDIR:
+    return "un element du chemin n'est pas un dossier";
+  case EISDIR:
+    return "c'est un dossier";
+  case EIO:
+    return "erreur d'entree-sortie";
+  case EMFILE:
+  case ENFILE:
+    return "trop de fichiers ouverts";
+  case ENAMETOOLONG:
+    return "nom de fichier trop long";
+  case ELOOP:
+    return "trop de liens symboliques";
+  case EXDEV:
+    return "les deux noms sont sur des systemes de fichiers differents";
+  case EFBIG:
+    return "fichier trop gros";
+  default:
+    break;
   }
+  // The system's own words, whatever the locale.
+  const char *words = strerrordesc_np(error_number);
+  return words != nullptr ? words : "erreur systeme " + std::to_string(error_number);
+}
+
+void write_system_reason(std::string_view file, int error_number) {
+  std::string text = program_and_file(file);
+  text += ": ";
+  text += system_reason(error_number);
+  write_as_is(text);
+}
+
+std::string escape_control_characters(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+    case '\\':
+      escaped += "\\\\";
+      continue;
+    case '\r':
+      escaped += "\\r";
+      continue;
+    case '\t':
+      escaped += "\\t";
+      continue;
+    case '\0':
+      escaped += "\\0";
+      continue;
+    default:
+      break;
+    }
+    if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char hex[] = "0123456789abcdef";
+      escaped += "\\x";
+      escaped += hex[byte >> 4];
+      escaped += hex[byte & 0xf];
+      continue;
+    }
+    escaped += c;
+  }
+  return escaped;
 }
 
 std::string expected_found(std::string_view expected, std::string_view word) {

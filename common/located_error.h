@@ -33,6 +33,22 @@ InputLine last_line_read(int unit);
 // that the program made rather than read) has none.
 void write_located_error(const InputLine &line, std::string_view what);
 
+// The reason the system gave for a failed open, create, write, rename or
+// remove, on one line of standard error in the form of the located lines:
+//
+//   gtmurve: work/g.in: plus de place sur le peripherique
+//
+// in French for the common causes, in the system's own words otherwise.
+void write_system_reason(std::string_view file, int error_number);
+
+// The reason alone, as write_system_reason words it.
+std::string system_reason(int error_number);
+
+// The text with the control characters of an input shown as C writes them
+// (\r, \t, \0, \xHH) and a backslash doubled, so that a located line
+// never sends a terminal raw control bytes from a file.
+std::string escape_control_characters(std::string_view text);
+
 // "<expected>, trouve '<word>'", the word without its trailing blanks.
 std::string expected_found(std::string_view expected, std::string_view word);
 
