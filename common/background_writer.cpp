@@ -82,19 +82,27 @@ bool BackgroundWriter::finish(Stream &stream) {
   return !stream.failed_;
 }
 
-bool BackgroundWriter::write_block(Stream &stream, const char *data, std::size_t size) {
+int BackgroundWriter::error_number(Stream &stream) {
+  std::lock_guard lock(mutex_);
+  return stream.error_number_;
+}
+
+int BackgroundWriter::write_block(Stream &stream, const char *data, std::size_t size) {
   while (size > 0) {
     const ssize_t done = ::write(stream.fd_, data, size);
     if (done < 0 && errno == EINTR) {
       continue;
     }
-    if (done <= 0) {
-      return false;
+    if (done < 0) {
+      return errno;
+    }
+    if (done == 0) {
+      return ENOSPC; // a regular file that takes nothing more is full
     }
     data += done;
     size -= static_cast<std::size_t>(done);
   }
-  return true;
+  return 0;
 }
 
 void BackgroundWriter::run() {
@@ -109,10 +117,11 @@ void BackgroundWriter::run() {
     // After a failure the file's later blocks are dropped.
     const bool skip = job.stream->failed_;
     lock.unlock();
-    const bool written = skip || write_block(*job.stream, job.block, job.size);
+    const int error_number = skip ? 0 : write_block(*job.stream, job.block, job.size);
     lock.lock();
-    if (!written) {
+    if (error_number != 0) {
       job.stream->failed_ = true;
+      job.stream->error_number_ = error_number;
     }
     --job.stream->blocks_waiting_;
     bytes_waiting_ -= job.size;

@@ -29,6 +29,7 @@ public:
     // Guarded by the writer's lock.
     std::size_t blocks_waiting_ = 0;
     bool failed_ = false;
+    int error_number_ = 0; // the system's reason for the first failed block
   };
 
   explicit BackgroundWriter(std::size_t bytes_waiting_at_most = std::size_t{4} << 20);
@@ -48,6 +49,8 @@ public:
   bool failed(Stream &stream);
   // Waits until every block of the stream is written; false if one failed.
   bool finish(Stream &stream);
+  // The system's error number of the stream's first failed block.
+  int error_number(Stream &stream);
 
 private:
   struct Job {
@@ -62,7 +65,8 @@ private:
   };
 
   void run();
-  static bool write_block(Stream &stream, const char *data, std::size_t size);
+  // 0 when the whole block is written, otherwise the system's error number.
+  static int write_block(Stream &stream, const char *data, std::size_t size);
   void keep_spare(char *block, std::size_t capacity); // with the lock held
 
   std::mutex mutex_;

@@ -44,6 +44,13 @@ void runtime_diagnostic(std::string_view what, int unit, std::string_view file,
   throw Stop{exit_input_error};
 }
 
+void file_diagnostic(std::string_view what, int unit, std::string_view file, int error_number,
+                     SourcePosition where) {
+  write_diagnostic(diagnostic_line(what, unit, file, where));
+  write_system_reason(file, error_number);
+  throw Stop{exit_input_error};
+}
+
 void input_diagnostic(std::string_view what, int unit, const InputLine &line,
                       std::string_view located, SourcePosition where) {
   write_diagnostic(diagnostic_line(what, unit, line.file, where) + ", ligne " +

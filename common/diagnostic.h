@@ -14,6 +14,12 @@ struct InputLine;
 [[noreturn]] void runtime_diagnostic(std::string_view what, int unit, std::string_view file,
                                      SourcePosition where = SourcePosition::current());
 
+// The same for a file the system refused to open, create or write: the
+// system's reason follows on a line of its own ("gtmurve: FILE: reason").
+[[noreturn]] void file_diagnostic(std::string_view what, int unit, std::string_view file,
+                                  int error_number,
+                                  SourcePosition where = SourcePosition::current());
+
 // The diagnostic of a read that failed on an input file: it names the line
 // too (", ligne N"), then the located line follows it on standard error.
 [[noreturn]] void input_diagnostic(std::string_view what, int unit, const InputLine &line,

@@ -17,6 +17,7 @@
 #include "background_writer.h"
 #include "check.h"
 #include "diagnostic.h"
+#include "located_error.h"
 #include "line_feeds.h"
 #include "parallel_io.h"
 #include "pending_files.h"
@@ -131,8 +132,8 @@ namespace {
 
 class FileLineSource final : public detail::LineSource {
 public:
-  FileLineSource(int fd, const std::string &name, std::uint64_t size)
-      : fd_(fd), name_(name), size_(size) {
+  FileLineSource(int unit, int fd, const std::string &name, std::uint64_t size)
+      : unit_(unit), fd_(fd), name_(name), size_(size) {
     // A large file is read a block ahead when there is a thread to spare.
     constexpr std::uint64_t read_ahead_from = std::uint64_t{4} << 20;
     if (fd_ >= 0 && size_ >= read_ahead_from && thread_count() > 1) {
@@ -147,14 +148,17 @@ public:
               : nullptr;
       if (found != nullptr) {
         const auto stop = static_cast<std::size_t>(found - buffer_.data());
-        line = std::string_view(buffer_.data() + begin_, stop - begin_);
+        line = detail::without_carriage_return(std::string_view(buffer_.data() + begin_, stop - begin_));
         begin_ = stop + 1;
         ++lines_read_;
         return true;
       }
+      if (end_ - begin_ > detail::longest_input_line && !longest_line_before_its_end()) {
+        refuse_long_line();
+      }
       if (at_end_) {
         if (begin_ < end_) {
-          line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+          line = detail::without_carriage_return(std::string_view(buffer_.data() + begin_, end_ - begin_));
           begin_ = end_;
           ++lines_read_;
           return true;
@@ -246,6 +250,17 @@ public:
   }
 
 private:
+  // A line of the longest length followed by the carriage return of its end.
+  bool longest_line_before_its_end() const {
+    return end_ - begin_ == detail::longest_input_line + 1 && buffer_[end_ - 1] == '\r';
+  }
+
+  [[noreturn]] void refuse_long_line() const {
+    const std::string found = "ligne de plus de " + std::to_string(detail::longest_input_line) +
+                              " caracteres, sans fin de ligne";
+    input_diagnostic("ligne trop longue", unit_, InputLine{name_, lines_read_ + 1}, found);
+  }
+
   void fill() {
     if (fd_ < 0) {
       at_end_ = true;
@@ -347,8 +362,9 @@ private:
   static constexpr std::size_t read_ahead_bytes = std::size_t{2} << 20;
   static constexpr std::size_t read_ahead_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;
+  int unit_;
   int fd_;
-  const std::string &name_; // the unit's, for the progress line
+  const std::string &name_; // the unit's, for the progress line and a refusal
   std::uint64_t size_;      // zero when not a regular file
   std::uint64_t bytes_read_ = 0;
   std::vector<char> buffer_;
@@ -383,9 +399,9 @@ struct Unit {
   std::unique_ptr<FileLineSource> in;
 };
 
-[[noreturn]] void write_failed(Unit &unit) {
+[[noreturn]] void write_failed(Unit &unit, int error_number) {
   unit.write_failed = true;
-  runtime_diagnostic("erreur d'ecriture", unit.number, unit.name);
+  file_diagnostic("erreur d'ecriture", unit.number, unit.name, error_number);
 }
 
 void write_all(Unit &unit, const char *data, std::size_t size) {
@@ -403,7 +419,7 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
   if (unit.truncate_pending) {
     unit.truncate_pending = false;
     if (::ftruncate(unit.fd, 0) != 0) {
-      write_failed(unit);
+      write_failed(unit, errno);
     }
   }
   while (size > 0) {
@@ -416,7 +432,8 @@ void write_all(Unit &unit, const char *data, std::size_t size) {
       if (unit.number == unit_stderr) {
         return;
       }
-      write_failed(unit);
+      // A regular file that takes nothing more is full.
+      write_failed(unit, done < 0 ? errno : ENOSPC);
     }
     data += done;
     size -= static_cast<std::size_t>(done);
@@ -460,7 +477,7 @@ public:
     }
     if (writer.failed(*unit_.stream)) {
       writer.give_back(block, capacity);
-      write_failed(unit_);
+      write_failed(unit_, writer.error_number(*unit_.stream));
     }
     if (unit_.pending != nullptr) {
       unit_.pending->written = true;
@@ -484,7 +501,7 @@ void write_beside_the_formatting(Unit &unit) {
 // not reported yet is reported now.
 void finish_blocks(Unit &unit) {
   if (unit.stream && !background_writer().finish(*unit.stream) && !unit.write_failed) {
-    write_failed(unit);
+    write_failed(unit, background_writer().error_number(*unit.stream));
   }
 }
 
@@ -698,7 +715,7 @@ void connect_for_writing(Unit &unit, bool staged = false) {
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (unit.fd < 0) {
-      runtime_diagnostic("impossible de creer le fichier", unit.number, unit.name);
+      file_diagnostic("impossible de creer le fichier", unit.number, unit.name, errno);
     }
     unit.own_fd = true;
     // Only a regular file has contents to replace; a device or a pipe is
@@ -715,7 +732,7 @@ void connect_for_reading(Unit &unit) {
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_RDONLY | O_CLOEXEC);
     if (unit.fd < 0 && errno != ENOENT) {
-      runtime_diagnostic("impossible de lire le fichier", unit.number, unit.name);
+      file_diagnostic("impossible de lire le fichier", unit.number, unit.name, errno);
     }
     unit.own_fd = unit.fd >= 0;
   }
@@ -723,7 +740,7 @@ void connect_for_reading(Unit &unit) {
   struct stat status {};
   const bool regular = unit.fd >= 0 && ::fstat(unit.fd, &status) == 0 && S_ISREG(status.st_mode);
   const auto size = regular ? static_cast<std::uint64_t>(status.st_size) : std::uint64_t{0};
-  unit.in = std::make_unique<FileLineSource>(unit.fd, unit.name, size);
+  unit.in = std::make_unique<FileLineSource>(unit.number, unit.fd, unit.name, size);
 }
 
 } // namespace

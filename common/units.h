@@ -137,8 +137,24 @@ private:
   BlockQueue *queue_ = nullptr;
 };
 
+// The end of a line: its line feed, and one carriage return just before it
+// or at the very end of a file, so that a file from a system that ends its
+// lines with both reads as the same file with line feeds alone. A carriage
+// return anywhere else is a character of the line.
+inline std::string_view without_carriage_return(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+// The longest line an input file may hold, line end excluded: a longer one
+// (a file with no line feeds, a device with no end) is refused as soon as
+// it passes this length, so that memory stays bounded.
+constexpr std::size_t longest_input_line = std::size_t{16} << 20;
+
 // Input lines of one source, read in large blocks; a line is handed out
-// without its line feed and stays valid until the next call.
+// without its line end and stays valid until the next call.
 class LineSource {
 public:
   virtual ~LineSource() = default;
@@ -194,7 +210,7 @@ public:
     if (stop == std::string_view::npos) {
       return false;
     }
-    line = text_.substr(at_, stop - at_);
+    line = without_carriage_return(text_.substr(at_, stop - at_));
     at_ = stop + 1;
     ++lines_read_;
     return true;

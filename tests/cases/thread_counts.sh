@@ -2,7 +2,9 @@
 # Both programs run with 1, 2 and 4 threads on inputs large enough for their
 # records to be shared between threads (files of 4 MB or more, blocks of
 # 64 KB or more), and on the same inputs spoilt inside a shared block: every file, standard output, standard error and exit
-# status must be the same whatever the number of threads.
+# status must be the same whatever the number of threads. Every case runs
+# again with its inputs and answers given CRLF line ends, as files from Windows
+# have them, and must leave what the LF run left.
 #
 #   thread_counts.sh BENCH_DIR GTMURVE PTMURVE WORK_DIR
 set -uo pipefail
@@ -59,6 +61,34 @@ compare_runs() { # name ended-well? program answers setup...
   echo "$name: status $status, same with 1, 2 and 4 threads"
 }
 
+# Files given CRLF line ends.
+to_crlf() { # file...
+  local file
+  for file in "$@"; do
+    sed 's/$/\r/' "$file" > "$file.new" && mv "$file.new" "$file"
+  done
+}
+
+# A case again with CRLF inputs and answers: every file but the inputs, and
+# the messages and status, as the LF case's (run before) left them.
+compare_crlf_runs() { # name ended-well? program answers inputs setup...
+  local name="$1" ended_well="$2" program="$3" answers="$4" inputs="$5"
+  shift 5
+  crlf_inputs="$inputs"
+  compare_runs "$name-crlf" "$ended_well" "$program" "${answers//\\n/\\r\\n}" "$@"
+  crlf_inputs=
+  local excluded=() input
+  for input in $inputs; do
+    excluded+=(-x "$input")
+  done
+  if ! diff -r "${excluded[@]}" -x 'diff-*' "$work/$name/1" "$work/$name-crlf/1" \
+       > "$work/$name-crlf.diff"; then
+    echo "$name: CRLF inputs leave other files or messages than LF ones:" >&2
+    head -20 "$work/$name-crlf.diff" >&2
+    failed=1
+  fi
+}
+
 generator_setup() { # spoil...
   mkdir -p d
   cp "$work/inputs/options.txt" .
@@ -88,6 +118,19 @@ compare_runs postproc yes "$ptmurve" "$postproc_answers" postproc_setup true
 compare_runs postproc-malformed-block no "$ptmurve" "$postproc_answers" \
   postproc_setup spoil bench.01.mvfd.v "$(result_line 50 97)" 20 "x"
 compare_runs postproc-result-cut-short no "$ptmurve" "$postproc_answers" \
+  postproc_setup cut_before bench.01.mvfd.a "$(result_line 70 740)"
+
+generator_inputs='exchange.txt options.txt'
+compare_crlf_runs generator yes "$gtmurve" "$dialogue" "$generator_inputs" generator_setup true
+compare_crlf_runs generator-malformed-mode no "$gtmurve" "$dialogue" "$generator_inputs" \
+  generator_setup eval 'spoil exchange.txt "$(mode_line 1234 7)" 20 "1.2x"'
+compare_crlf_runs generator-mode-cut-short no "$gtmurve" "$dialogue" "$generator_inputs" \
+  generator_setup eval 'cut_before exchange.txt "$(mode_line 1500 55)"'
+postproc_inputs='bench.hovr bench.01.mvfd.d bench.01.mvfd.v bench.01.mvfd.a'
+compare_crlf_runs postproc yes "$ptmurve" "$postproc_answers" "$postproc_inputs" postproc_setup true
+compare_crlf_runs postproc-malformed-block no "$ptmurve" "$postproc_answers" "$postproc_inputs" \
+  postproc_setup spoil bench.01.mvfd.v "$(result_line 50 97)" 20 "x"
+compare_crlf_runs postproc-result-cut-short no "$ptmurve" "$postproc_answers" "$postproc_inputs" \
   postproc_setup cut_before bench.01.mvfd.a "$(result_line 70 740)"
 
 # The inputs and runs take some hundreds of megabytes: kept only on failure.

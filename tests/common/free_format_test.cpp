@@ -49,6 +49,9 @@ TEST(ReadList, AcrossLinesWithSeparatorsAndSlash) {
       {"1 /\n 2 3\n", IoStatus::ok, {1, -1, -1}},
       {"2*5 7\n", IoStatus::ok, {5, 5, 7}},
       {"0.1E+01 1.5D0 -2.5-1\n", IoStatus::ok, {1, 1.5, -0.25}},
+      {"1\r\n 2 , 3\r\n", IoStatus::ok, {1, 2, 3}},
+      {"1 2\r\n", IoStatus::end, {1, 2, -1}},
+      {"1 2\r3\n", IoStatus::error, {1, -1, -1}}, // a carriage return inside a line is no blank
       {"1 2\n", IoStatus::end, {1, 2, -1}},
       {"1 x 3\n", IoStatus::error, {1, -1, -1}},
       {"1. - 0.\n", IoStatus::error, {1, -1, -1}}, // a sign alone is no number

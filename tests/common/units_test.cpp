@@ -57,16 +57,35 @@ TEST(Units, LargeOutputComesOutWhole) {
   close_unit(94);
 }
 
-TEST(Units, LastLineWithoutLineFeedIsARecord) {
-  write_file("no_newline.txt", "first\nsecond");
-  open_unit(94, "no_newline.txt", OpenFor::reading);
+// A line ends at its line feed, with one carriage return before it or at
+// the very end of the file; a carriage return elsewhere is part of the line.
+TEST(Units, LineEnds) {
+  struct Case {
+    const char *text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"first\nsecond", {"first", "second"}},
+      {"first\r\nsecond\r\n", {"first", "second"}},
+      {"first\r\nsecond\r", {"first", "second"}},
+      {"first\n\r", {"first", ""}},
+      {"a\rb\r\r\n\rc\n", {"a\rb\r", "\rc"}},
+  };
   static const Layout whole{"(a)"};
-  FixedString<8> line;
-  ASSERT_EQ(try_read(94, whole, line), IoStatus::ok);
-  ASSERT_EQ(try_read(94, whole, line), IoStatus::ok);
-  EXPECT_EQ(line, "second");
-  EXPECT_EQ(try_read(94, whole, line), IoStatus::end);
-  close_unit(94);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    write_file("line_ends.txt", c.text);
+    open_unit(94, "line_ends.txt", OpenFor::reading);
+    std::vector<std::string> lines;
+    FixedString<8> line;
+    while (try_read(94, whole, line) == IoStatus::ok) {
+      std::string text(line.view());
+      text.erase(text.find_last_not_of(' ') + 1); // the blanks that fill the variable
+      lines.push_back(text);
+    }
+    close_unit(94);
+    EXPECT_EQ(lines, c.lines);
+  }
 }
 
 TEST(Units, LineNumberIsTheCountOfRecordsRead) {
@@ -111,6 +130,13 @@ TEST(Units, AFailedReadOnAFileNamesItsLine) {
        "prog: bad.txt:1: entier attendu, le fichier se termine ici\n"},
       {"", true, "fin de fichier, unite 94, fichier 'bad.txt', ligne 0\n",
        "prog: bad.txt:1: reel attendu, le fichier se termine ici\n"},
+      // Control characters of the input are shown escaped on the located line.
+      {"    1\r\n  \r 1\r\n", false, "erreur de lecture, unite 94, fichier 'bad.txt', ligne 2\n",
+       "prog: bad.txt:2: entier attendu, trouve '\\r 1'\n"},
+      {"\t\x1b\\1 \n", false, "erreur de lecture, unite 94, fichier 'bad.txt', ligne 1\n",
+       "prog: bad.txt:1: entier attendu, trouve '\\t\\x1b\\\\1'\n"},
+      {"1.5\r\n2.x\r\n", true, "erreur de lecture, unite 94, fichier 'bad.txt', ligne 2\n",
+       "prog: bad.txt:2: reel attendu, trouve '2.x'\n"},
   };
   set_program_name("prog");
   for (const Case &c : cases) {
