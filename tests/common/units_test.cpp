@@ -168,6 +168,44 @@ TEST(Units, AFailedReadOnAFileNamesItsLine) {
   set_program_name("");
 }
 
+// A file that cannot be created or read: the diagnostic, then the reason.
+TEST(Units, AFailedOpenSaysWhy) {
+  struct Case {
+    const char *name;
+    OpenFor purpose;
+    const char *diagnostic_end;
+    const char *reason;
+  };
+  const Case cases[] = {
+      {"no_such_folder\t/out.txt", OpenFor::writing,
+       "impossible de creer le fichier, unite 95, fichier 'no_such_folder\t/out.txt'\n",
+       "no_such_folder\\t/out.txt: fichier ou dossier introuvable\n"},
+      {"a_file.txt/in.txt", OpenFor::reading,
+       "impossible de lire le fichier, unite 95, fichier 'a_file.txt/in.txt'\n",
+       "a_file.txt/in.txt: un element du chemin n'est pas un dossier\n"},
+  };
+  write_file("a_file.txt", "");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ::testing::internal::CaptureStderr();
+    int status = -1;
+    try {
+      open_unit(95, c.name, c.purpose);
+      static const Layout whole{"(a)"};
+      FixedString<8> line;
+      read(95, whole, line);
+    } catch (const Stop &stop) {
+      status = stop.status;
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    close_unit(95);
+    EXPECT_EQ(status, exit_input_error);
+    const std::size_t end = err.find('\n') + 1;
+    EXPECT_TRUE(err.substr(0, end).ends_with(c.diagnostic_end)) << err;
+    EXPECT_EQ(err.substr(end), c.reason);
+  }
+}
+
 TEST(Units, TerminalUnits) {
   ::testing::internal::CaptureStdout();
   write_list(unit_stdout, "fichier de sortie murve");
@@ -209,6 +247,8 @@ TEST(Units, AFailedWriteIsReportedOnceAndTheUnitIsReleased) {
   EXPECT_EQ(stops, 1);
   EXPECT_NE(err.find("erreur d'ecriture, unite 96, fichier '/dev/full'"), std::string::npos) << err;
   EXPECT_EQ(err.find("erreur d'ecriture"), err.rfind("erreur d'ecriture")) << err;
+  // The system's reason follows, on a line of its own.
+  EXPECT_TRUE(err.ends_with("'/dev/full'\n/dev/full: plus de place sur le peripherique\n")) << err;
   // The unit number is free again.
   open_unit(96, "after.txt", OpenFor::writing);
   write(96, line);
