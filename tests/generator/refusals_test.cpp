@@ -60,7 +60,7 @@ struct Refusal {
   std::string out_tail{};                   // the end of standard output
   std::string message{};                    // the framed message, on standard error
   std::string diagnostic{};                 // the run-time diagnostic: what failed, unit and file
-  std::string located{}; // the located line that ends standard error, for a bad input line
+  std::string located{}; // the line that ends standard error: a bad input line, or a failed file's reason
   bool no_flag_note = false;
   std::vector<std::string> written{}; // files present afterwards
   std::vector<std::string> unwritten = {"g.freq"};
@@ -590,12 +590,14 @@ const Refusal refusals[] = {
      .folders = {"d", "g.freq"},
      .status = 2,
      .diagnostic = cannot + "20, fichier 'g.freq'",
+     .located = located("g.freq: c'est un dossier"),
      .unwritten = {"d/g.in", "g.hovr"}},
     {.what = "missing storage folder",
      .exchange = mesh,
      .folders = {},
      .status = 2,
      .diagnostic = cannot + "18, fichier 'd/g.in'",
+     .located = located("d/g.in: fichier ou dossier introuvable"),
      .unwritten = {"g.freq", "g.hovr"}},
     {.what = "missing storage folder, no command file",
      .exchange = mesh,
@@ -603,6 +605,7 @@ const Refusal refusals[] = {
      .folders = {},
      .status = 2,
      .diagnostic = cannot + "11, fichier 'd/g.mvol'",
+     .located = located("d/g.mvol: fichier ou dossier introuvable"),
      .unwritten = {"g.freq", "g.hovr"}},
     {.what = "mesh file that cannot be written",
      .exchange = mesh,
@@ -610,12 +613,14 @@ const Refusal refusals[] = {
      .previous_run = true,
      .status = 2,
      .diagnostic = "erreur d'ecriture, unite 11, fichier 'd/g.mvol'",
+     .located = located("d/g.mvol: plus de place sur le peripherique"),
      .unwritten = {}},
     {.what = "mode-field file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.chp"},
      .status = 2,
      .diagnostic = cannot + "12, fichier 'd/g.chp'",
+     .located = located("d/g.chp: c'est un dossier"),
      .unwritten = {"g.freq", "d/g.in", "d/g.mvol", "d/g.ext", "g.hovr"}},
     {.what = "reduced-model file name taken by a folder",
      .exchange = full_model,
@@ -623,24 +628,28 @@ const Refusal refusals[] = {
      .previous_run = true,
      .status = 2,
      .diagnostic = cannot + "13, fichier 'd/g.ext'",
+     .located = located("d/g.ext: c'est un dossier"),
      .unwritten = {}},
     {.what = "generalised-load file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.01.cext"},
      .status = 2,
      .diagnostic = cannot + "17, fichier 'd/g.01.cext'",
+     .located = located("d/g.01.cext: c'est un dossier"),
      .unwritten = {"d/g.ext", "d/g.01.sign", "g.hovr"}},
     {.what = "signal file name taken by a folder",
      .exchange = full_model,
      .folders = {"d/g.01.sign"},
      .status = 2,
      .diagnostic = cannot + "15, fichier 'd/g.01.sign'",
+     .located = located("d/g.01.sign: c'est un dossier"),
      .unwritten = {"d/g.01.cext", "g.hovr"}},
     {.what = "hand-over file name taken by a folder",
      .exchange = full_model,
      .folders = {"d", "g.hovr/x"},
      .status = 2,
      .diagnostic = cannot + "16, fichier 'g.hovr'",
+     .located = located("g.hovr: c'est un dossier"),
      .unwritten = {"g.freq", "d/g.01.sign"}},
     {.what = "more than 5000 time steps",
      .exchange = "TEMP a 0. b 5001. c 1.\n" + item_signal,
@@ -722,6 +731,7 @@ const Refusal refusals[] = {
      .folders = {"d", "sol.txt_inc"},
      .status = 2,
      .diagnostic = cannot + "39, fichier 'sol.txt_inc'",
+     .located = located("sol.txt_inc: c'est un dossier"),
      .unwritten = {"g.freq", "d/g.in", "g.hovr"}},
 };
 

@@ -58,7 +58,7 @@ struct Refusal {
   int status = -1;                      // every row gives it
   std::string out = prompts;            // standard output as a whole
   std::string diagnostic{};             // the run-time diagnostic: what failed, unit and file
-  std::string located{}; // the located line that ends standard error, for a bad input line
+  std::string located{}; // the line that ends standard error: a bad input line, or a failed file's reason
   // The files the run adds to the folder, and no other; from a case folder,
   // as the sound run writes them.
   std::vector<std::string> written{};
@@ -423,19 +423,22 @@ const Refusal refusals[] = {
      .case_folder = "two_frequency_loads",
      .answers = "nowhere/OUT\nG\n",
      .status = 2,
-     .diagnostic = cannot + "'nowhere/OUT.01.h'"},
+     .diagnostic = cannot + "'nowhere/OUT.01.h'",
+     .located = located("nowhere/OUT.01.h: fichier ou dossier introuvable")},
     {.what = "response file name taken by a folder",
      .case_folder = "two_frequency_loads",
      .setup = [] { fs::create_directory("OUT.02.h"); },
      .status = 2,
      .diagnostic = cannot + "'OUT.02.h'",
+     .located = located("OUT.02.h: c'est un dossier"),
      .written = {"OUT.01.h"}},
     // The load's response file, written before, goes with it.
     {.what = "force file name taken by a folder",
      .case_folder = "soil_source_forces",
      .setup = [] { fs::create_directory("OUT.01.f"); },
      .status = 2,
-     .diagnostic = cannot + "'OUT.01.f'"},
+     .diagnostic = cannot + "'OUT.01.f'",
+     .located = located("OUT.01.f: c'est un dossier")},
     // A file that opens but refuses every byte: the device that is always full.
     {.what = "response file that cannot be written",
      .case_folder = "two_frequency_loads",
@@ -444,6 +447,7 @@ const Refusal refusals[] = {
      .previous_run = true,
      .status = 2,
      .diagnostic = "erreur d'ecriture, unite 10, fichier 'OUT.02.h'",
+     .located = located("OUT.02.h: plus de place sur le peripherique"),
      .written = {"OUT.01.h", "stdout.txt", "stderr.txt"}},
 };
 
