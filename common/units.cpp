@@ -17,8 +17,8 @@
 #include "background_writer.h"
 #include "check.h"
 #include "diagnostic.h"
-#include "located_error.h"
 #include "line_feeds.h"
+#include "located_error.h"
 #include "parallel_io.h"
 #include "pending_files.h"
 #include "progress.h"
@@ -148,7 +148,8 @@ public:
               : nullptr;
       if (found != nullptr) {
         const auto stop = static_cast<std::size_t>(found - buffer_.data());
-        line = detail::without_carriage_return(std::string_view(buffer_.data() + begin_, stop - begin_));
+        line = detail::without_carriage_return(
+            std::string_view(buffer_.data() + begin_, stop - begin_));
         begin_ = stop + 1;
         ++lines_read_;
         return true;
@@ -158,7 +159,8 @@ public:
       }
       if (at_end_) {
         if (begin_ < end_) {
-          line = detail::without_carriage_return(std::string_view(buffer_.data() + begin_, end_ - begin_));
+          line = detail::without_carriage_return(
+              std::string_view(buffer_.data() + begin_, end_ - begin_));
           begin_ = end_;
           ++lines_read_;
           return true;

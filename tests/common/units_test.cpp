@@ -65,10 +65,8 @@ TEST(Units, LineEnds) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"first\nsecond", {"first", "second"}},
-      {"first\r\nsecond\r\n", {"first", "second"}},
-      {"first\r\nsecond\r", {"first", "second"}},
-      {"first\n\r", {"first", ""}},
+      {"first\nsecond", {"first", "second"}},     {"first\r\nsecond\r\n", {"first", "second"}},
+      {"first\r\nsecond\r", {"first", "second"}}, {"first\n\r", {"first", ""}},
       {"a\rb\r\r\n\rc\n", {"a\rb\r", "\rc"}},
   };
   static const Layout whole{"(a)"};

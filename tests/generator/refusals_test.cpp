@@ -60,7 +60,8 @@ struct Refusal {
   std::string out_tail{};                   // the end of standard output
   std::string message{};                    // the framed message, on standard error
   std::string diagnostic{};                 // the run-time diagnostic: what failed, unit and file
-  std::string located{}; // the line that ends standard error: a bad input line, or a failed file's reason
+  std::string
+      located{}; // the line that ends standard error: a bad input line, or a failed file's reason
   bool no_flag_note = false;
   std::vector<std::string> written{}; // files present afterwards
   std::vector<std::string> unwritten = {"g.freq"};

@@ -58,7 +58,8 @@ struct Refusal {
   int status = -1;                      // every row gives it
   std::string out = prompts;            // standard output as a whole
   std::string diagnostic{};             // the run-time diagnostic: what failed, unit and file
-  std::string located{}; // the line that ends standard error: a bad input line, or a failed file's reason
+  std::string
+      located{}; // the line that ends standard error: a bad input line, or a failed file's reason
   // The files the run adds to the folder, and no other; from a case folder,
   // as the sound run writes them.
   std::vector<std::string> written{};
