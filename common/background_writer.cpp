@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace ssi::detail {
 
@@ -59,8 +60,22 @@ void BackgroundWriter::give_back(char *block, std::size_t capacity) {
 void BackgroundWriter::hand_over(Stream &stream, char *block, std::size_t capacity,
                                  std::size_t size) {
   std::unique_lock lock(mutex_);
-  if (!thread_.joinable()) {
-    thread_ = std::thread([this] { run(); });
+  if (!thread_.joinable() && !alone_) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+      alone_ = true;
+    }
+  }
+  // Without the thread, the block is written here: in order all the same,
+  // as no block ever waits.
+  if (alone_) {
+    const bool written = stream.failed_ || write_block(stream, block, size);
+    if (!written) {
+      stream.failed_ = true;
+    }
+    keep_spare(block, capacity);
+    return;
   }
   work_done_.wait(
       lock, [&] { return bytes_waiting_ == 0 || bytes_waiting_ + size <= bytes_waiting_at_most_; });

@@ -50,6 +50,10 @@ int first_thread_count(const char *list) {
   return static_cast<int>(count);
 }
 
+int capped_thread_count(int asked, int processors) {
+  return std::min(asked, std::max(processors, smallest_thread_cap));
+}
+
 } // namespace detail
 
 namespace {
@@ -73,8 +77,9 @@ int thread_count() {
     return set;
   }
   static const int from_environment = [] {
+    const int processors = processor_count();
     const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
-    return given > 0 ? given : processor_count();
+    return given > 0 ? detail::capped_thread_count(given, processors) : processors;
   }();
   return from_environment;
 }

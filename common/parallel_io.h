@@ -19,14 +19,25 @@ namespace ssi {
 
 // The number of threads the programs work with: the first count of
 // OMP_NUM_THREADS, as OpenMP reads it, or one a processor the process may
-// run on. Read without the OpenMP runtime, which a program that runs no
-// OpenMP loop then does not load.
+// run on. A count above both the processors and 4 is lowered to the larger
+// of the two: threads beyond the processors only wait for one another (a
+// thousand made a run a hundred times slower), and beyond some thousands
+// they cannot all be started. Read without the OpenMP runtime, which a
+// program that runs no OpenMP loop then does not load.
 int thread_count();
 
 namespace detail {
 // Makes thread_count() `count` from now on, or the environment's again with
-// 0; returns the count set before (tests and benchmarks).
+// 0; returns the count set before (tests and benchmarks). The count is taken
+// as it is, without the cap.
 int set_thread_count(int count);
+// The lowest cap of a count asked for: four threads are always allowed, so
+// that a run on a machine of one or two processors can still share its work
+// (and the tests of four threads keep them).
+constexpr int smallest_thread_cap = 4;
+// The count asked for, at most the larger of `processors` and
+// smallest_thread_cap.
+int capped_thread_count(int asked, int processors);
 // The first count of a list such as "4" or "4,2", blanks and a plus sign
 // allowed around it; 0 when there is none (no value, not a count, or 0).
 int first_thread_count(const char *list);

@@ -3,14 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace ssi::detail {
 
-ReadAhead::ReadAhead(int fd) : fd_(fd), thread_([this] { run(); }) {}
+ReadAhead::ReadAhead(int fd) : fd_(fd) {
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error &) {
+    // The reads are then made by finish(), on the owner's thread.
+  }
+}
 
 ReadAhead::~ReadAhead() {
   if (started_) {
     finish();
+  }
+  if (!thread_.joinable()) {
+    return;
   }
   {
     std::lock_guard lock(mutex_);
@@ -33,6 +43,12 @@ void ReadAhead::start(char *to, std::size_t size) {
 }
 
 ssize_t ReadAhead::finish() {
+  if (!thread_.joinable()) {
+    started_ = false;
+    asked_ = false;
+    got_ = read_asked(to_, size_);
+    return got_;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return done_; });
   started_ = false;
@@ -49,29 +65,35 @@ void ReadAhead::run() {
     asked_ = false;
     char *const to = to_;
     const std::size_t size = size_;
-    const bool failed_before = failed_;
     lock.unlock();
-    std::size_t filled = 0;
-    bool failed = failed_before;
-    while (!failed && filled < size) {
-      const ssize_t done = ::read(fd_, to + filled, size - filled);
-      if (done < 0 && errno == EINTR) {
-        continue;
-      }
-      if (done < 0) {
-        failed = true;
-      } else if (done == 0) {
-        break;
-      } else {
-        filled += static_cast<std::size_t>(done);
-      }
-    }
+    const ssize_t got = read_asked(to, size);
     lock.lock();
-    failed_ = failed;
-    got_ = filled > 0 ? static_cast<ssize_t>(filled) : (failed ? ssize_t{-1} : ssize_t{0});
+    got_ = got;
     done_ = true;
     changed_.notify_all();
   }
+}
+
+// failed_ is the reading side's alone: the thread's, or the owner's when
+// there is no thread.
+ssize_t ReadAhead::read_asked(char *to, std::size_t size) {
+  std::size_t filled = 0;
+  bool failed = failed_;
+  while (!failed && filled < size) {
+    const ssize_t done = ::read(fd_, to + filled, size - filled);
+    if (done < 0 && errno == EINTR) {
+      continue;
+    }
+    if (done < 0) {
+      failed = true;
+    } else if (done == 0) {
+      break;
+    } else {
+      filled += static_cast<std::size_t>(done);
+    }
+  }
+  failed_ = failed;
+  return filled > 0 ? static_cast<ssize_t>(filled) : (failed ? ssize_t{-1} : ssize_t{0});
 }
 
 } // namespace ssi::detail

@@ -33,6 +33,8 @@ public:
 
 private:
   void run();
+  // Reads up to `size` bytes into `to`, as finish() returns them.
+  ssize_t read_asked(char *to, std::size_t size);
 
   int fd_;
   std::mutex mutex_;
@@ -42,10 +44,10 @@ private:
   ssize_t got_ = 0;
   bool asked_ = false;  // a read is to be done
   bool done_ = false;   // the read asked for is done
-  bool failed_ = false; // a read failed: every later read fails
+  bool failed_ = false; // a read failed: every later read fails (the reading side's)
   bool ending_ = false;
   bool started_ = false; // owner's side: a read was started and not finished
-  std::thread thread_;
+  std::thread thread_; // none when the system could not start it: finish() reads
 };
 
 } // namespace ssi::detail

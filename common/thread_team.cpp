@@ -1,10 +1,12 @@
 #include "thread_team.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,9 +51,15 @@ public:
   }
 
   void run(std::size_t size, TeamBody body, void *context) {
-    while (helpers_.size() + 1 < size) {
-      const std::size_t index = helpers_.size() + 1;
-      helpers_.emplace_back([this, index] { serve(index); });
+    start_helpers(size - 1);
+    // A team of the threads there are: the bodies share their work by the
+    // size they are given, so fewer threads change no result.
+    size = std::min(size, helpers_.size() + 1);
+    if (size <= 1) {
+      running_body = true;
+      body(context, 0, 1);
+      running_body = false;
+      return;
     }
     {
       std::lock_guard lock(mutex_);
@@ -69,6 +77,20 @@ public:
   }
 
 private:
+  // Starts helpers up to `wanted`. One that the system refuses (too many
+  // threads, too little memory for a stack) leaves the team at the helpers
+  // started, and no later block tries again.
+  void start_helpers(std::size_t wanted) {
+    while (helpers_.size() < wanted && !start_refused_) {
+      const std::size_t index = helpers_.size() + 1;
+      try {
+        helpers_.emplace_back([this, index] { serve(index); });
+      } catch (const std::system_error &) {
+        start_refused_ = true;
+      }
+    }
+  }
+
   void serve(std::size_t index) {
     std::uint64_t seen = 0;
     for (;;) {
@@ -111,6 +133,7 @@ private:
   void *context_ = nullptr;
   std::size_t size_ = 0;
   bool ending_ = false;
+  bool start_refused_ = false; // the calling thread's alone
 };
 
 } // namespace

@@ -14,9 +14,11 @@ namespace ssi::detail {
 using TeamBody = void (*)(void *context, std::size_t thread, std::size_t team_size);
 
 // Runs body(context, t, size) for t = 0 to size - 1, on `size` threads (the
-// caller is thread 0), and returns when all have finished. The body throws
-// nothing. Within a body, a team is not formed again: the call runs the
-// body on the calling thread alone.
+// caller is thread 0), and returns when all have finished. When the system
+// starts fewer helpers than asked for, `size` is lowered to the threads
+// there are (down to the caller alone): a body must share its work by the
+// size it is given. The body throws nothing. Within a body, a team is not
+// formed again: the call runs the body on the calling thread alone.
 void run_on_team(std::size_t size, TeamBody body, void *context);
 
 // Whether this thread is running a team's body.

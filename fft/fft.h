@@ -40,7 +40,7 @@ constexpr std::int64_t measured_fork_threshold = 65536;
 
 // How the loops of a transform use threads. A loop that writes fewer values
 // than fork_threshold runs on the calling thread; a larger one forks
-// `threads` threads, or the OpenMP default count when threads is 0. The
+// `threads` threads, or thread_count() when threads is 0. The
 // results are the same bits for every setting.
 struct Threading {
   std::int64_t fork_threshold = measured_fork_threshold;

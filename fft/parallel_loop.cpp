@@ -4,12 +4,15 @@
 #include <cfenv>
 #include <vector>
 
+#include "parallel_io.h"
 #include "parallel_loop.h"
 
 namespace ssi::fft::detail {
 
 void run_parallel(std::int64_t count, int threads, LoopBody body) {
-  const int most = threads > 0 ? threads : omp_get_max_threads();
+  // The programs' own count, capped as theirs is, rather than the runtime's,
+  // which takes OMP_NUM_THREADS as it stands.
+  const int most = threads > 0 ? threads : thread_count();
   if (most <= 1) {
     body(0, count);
     return;

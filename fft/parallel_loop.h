@@ -40,7 +40,7 @@ private:
   void (*call_)(const void *, std::int64_t, std::int64_t);
 };
 
-// Forks `threads` threads (the OpenMP default count when 0), each running
+// Forks `threads` threads (thread_count() when 0), each running
 // body over its share of count iterations, and joins them. The
 // floating-point exception flags that the workers raise are raised on the
 // calling thread after the join.

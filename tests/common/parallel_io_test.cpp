@@ -1,6 +1,7 @@
 // Records shared between threads: the same bytes written and the same values
 // read, and the same failure, whatever the number of threads.
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,6 +94,24 @@ TEST(ParallelIo, ThreadCountIsTheFirstCountOfTheList) {
   };
   for (const auto &[value, count] : cases) {
     EXPECT_EQ(detail::first_thread_count(value), count) << (value ? value : "(unset)");
+  }
+}
+
+// A count asked for is kept up to the larger of the processors and 4, and
+// lowered to it above.
+TEST(ParallelIo, ThreadCountIsCappedByTheProcessorsOrFour) {
+  struct Case {
+    int asked;
+    int processors;
+    int kept;
+  };
+  const Case cases[] = {
+      {1, 1, 1},   {4, 1, 4},    {5, 1, 4},   {100000, 2, 4}, {3, 2, 3},
+      {8, 16, 8},  {16, 16, 16}, {17, 16, 16}, {1000, 64, 64},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(detail::capped_thread_count(c.asked, c.processors), c.kept)
+        << c.asked << " asked, " << c.processors << " processors";
   }
 }
 
@@ -394,6 +414,80 @@ TEST(ReadAhead, AnUnreadableFileFailsEveryTime) {
     }
   }
   ::close(fd);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SSI_RESERVES_ADDRESS_SPACE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define SSI_RESERVES_ADDRESS_SPACE 1
+#endif
+#endif
+
+// The threads of this process, from the system's own count.
+int threads_running() {
+  const std::string status = file_text("/proc/self/status");
+  const std::size_t at = status.find("Threads:");
+  return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 8);
+}
+
+// With no room left for a thread's stack, no helper, writer or read-ahead
+// thread can be started: the calling thread does all the work, with the
+// same results and no abort. Run in a process of its own, whose address
+// space is then limited.
+TEST(ParallelIoDeathTest, ThreadsThatCannotStartLeaveTheWorkToTheCaller) {
+#ifdef SSI_RESERVES_ADDRESS_SPACE
+  GTEST_SKIP() << "the sanitizer's reserved memory leaves no address space limit to set";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Both on shared.txt: written first, then read.
+        const std::string written_alone = written_with(1, 5000);
+        constexpr std::size_t lines = 120000; // above 4 MB: read ahead with 2 threads or more
+        write_file("shared.txt", node_lines(lines));
+        const ReadOutcome read_alone = read_with(1, lines, 1);
+        std::vector<int> visits(100000, 0);
+        // Thread stacks of 64 MB, in an address space 16 MB above what is
+        // used now.
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, std::size_t{64} << 20);
+        pthread_setattr_default_np(&attributes);
+        const long pages = std::atol(file_text("/proc/self/statm").c_str());
+        struct rlimit limited {};
+        limited.rlim_cur = limited.rlim_max =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
+            (rlim_t{16} << 20);
+        if (::setrlimit(RLIMIT_AS, &limited) != 0) {
+          std::_Exit(10);
+        }
+        int faults = 0;
+        const SharedWith shared(4);
+        for_each_share(visits.size(), 100, [&](std::size_t begin, std::size_t end) {
+          for (std::size_t k = begin; k < end; ++k) {
+            ++visits[k];
+          }
+        });
+        if (!std::all_of(visits.begin(), visits.end(), [](int v) { return v == 1; })) {
+          faults |= 1;
+        }
+        const ReadOutcome read_shared = read_with(4, lines, 1);
+        if (read_shared.values != read_alone.values || read_shared.after != read_alone.after ||
+            read_shared.status != 0) {
+          faults |= 2;
+        }
+        if (written_with(4, 5000) != written_alone) {
+          faults |= 4;
+        }
+        // Nothing was started beside this thread.
+        if (threads_running() != 1) {
+          faults |= 8;
+        }
+        std::_Exit(faults);
+      },
+      ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 } // namespace
