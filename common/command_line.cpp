@@ -3,8 +3,10 @@
 #include <getopt.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
+#include "located_error.h"
 #include "stop.h"
 
 #ifndef SSI_VERSION
@@ -18,14 +20,22 @@ namespace {
 constexpr int help_code = 256;
 constexpr int version_code = 257;
 
-void put(int fd, std::string_view text) {
+// Writes the text whole; the system's error number when it cannot, else 0.
+int put(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t done = ::write(fd, text.data(), text.size());
-    if (done <= 0) {
-      return;
+    if (done < 0 && errno == EINTR) {
+      continue;
+    }
+    if (done < 0) {
+      return errno;
+    }
+    if (done == 0) {
+      return EIO;
     }
     text.remove_prefix(static_cast<std::size_t>(done));
   }
+  return 0;
 }
 
 std::string dashed(std::string_view long_name) { return "--" + std::string(long_name); }
@@ -187,7 +197,14 @@ CommandLine parse_command_line(int argc, const char *const *argv,
 CommandLine read_command_line(int argc, const char *const *argv,
                               const ProgramDescription &program) {
   CommandLine command_line = parse_command_line(argc, argv, program);
-  put(1, command_line.standard_output);
+  // The help or version text that does not reach standard output (a full
+  // disk, a closed stream) is a failure, told on standard error, as any
+  // output lost.
+  if (const int error_number = put(1, command_line.standard_output); error_number != 0) {
+    command_line.exit_status = exit_refused;
+    put(2, std::string(program.name) + ": erreur d'ecriture\n");
+    write_system_reason("standard output", error_number);
+  }
   put(2, command_line.standard_error);
   return command_line;
 }

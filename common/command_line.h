@@ -60,7 +60,9 @@ CommandLine parse_command_line(int argc, const char *const *argv,
                                const ProgramDescription &program);
 
 // Parses the arguments and writes the help, version or usage text that they
-// call for on its channel.
+// call for on its channel. A help or version text that cannot be written
+// makes the exit status exit_refused, with the failure and the system's
+// reason on standard error.
 CommandLine read_command_line(int argc, const char *const *argv, const ProgramDescription &program);
 
 } // namespace ssi
