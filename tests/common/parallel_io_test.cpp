@@ -2,6 +2,7 @@
 // read, and the same failure, whatever the number of threads.
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -113,6 +114,22 @@ TEST(ParallelIo, ThreadCountIsCappedByTheProcessorsOrFour) {
     EXPECT_EQ(detail::capped_thread_count(c.asked, c.processors), c.kept)
         << c.asked << " asked, " << c.processors << " processors";
   }
+}
+
+// The count the environment asks for, capped: read once, at the first use, in
+// a process of its own.
+TEST(ParallelIoDeathTest, ThreadCountOfTheEnvironmentIsCapped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int cap = std::max(CPU_COUNT(&allowed), 4);
+  EXPECT_EXIT(
+      {
+        ::setenv("OMP_NUM_THREADS", "100000", 1);
+        std::_Exit(thread_count() == cap ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Every index is worked on once, in shares of at least the smallest; a call
