@@ -1,6 +1,8 @@
 // The hand-over file for the post-processor, from the model: the header and
 // one record group per load, written through the file's one definition.
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataset/dataset_writers.h"
@@ -9,6 +11,19 @@
 #include "stop.h"
 
 namespace ssi::generator {
+
+namespace {
+
+// A count of the hand-over file and the input line that gave it (none for
+// a count the run makes), with what the located line of its refusal says.
+struct CountGiven {
+  std::int64_t value;
+  InputLine line;
+  std::string_view expected;
+  std::string_view unit_word; // after the value found
+};
+
+} // namespace
 
 void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_count,
                          std::int64_t force_frequency_count) {
@@ -41,22 +56,47 @@ void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_co
     }
     first_point += points;
   }
-  // The counts are checked in the order of the header: when the force
-  // frequency count is the first to leave its field, the refusal is the
-  // options' FREQ line's doing and names it.
-  const bool force_count_refused = !handover::fits_count_field(header.force_frequency_count) &&
-                                   handover::fits_count_field(header.static_mode_count) &&
-                                   handover::fits_count_field(header.dynamic_mode_count) &&
-                                   handover::fits_count_field(header.control_element_count) &&
-                                   handover::fits_count_field(header.modal_dof_count);
+  // The counts are checked in the order of the file, and the first one out
+  // of its field refuses the run. When it is a count given on a line of an
+  // input, the refusal names that line: the options' FREQ line for the
+  // force frequencies, a load's TEMP or FREQ line for its axis, the CHAR,
+  // SOLS, SOUS or SOUF line for its items. The other counts are bounded
+  // when read, or made by the run, and have no line.
+  std::vector<CountGiven> counts = {
+      {header.static_mode_count, {}, {}, {}},
+      {header.dynamic_mode_count, {}, {}, {}},
+      {header.control_element_count, {}, {}, {}},
+      {header.modal_dof_count, {}, {}, {}},
+      {header.force_frequency_count, model.frequency_range_at,
+       "plage donnant au plus 99999 frequences d efforts attendue", " frequences"},
+      {header.load_count, {}, {}, {}},
+  };
+  for (const Load &load : model.loads.run(1, std::clamp<Int>(model.load_count, 0, load_capacity))) {
+    counts.push_back({load.structure_items.count, load.structure_count_at,
+                      "nombre d items de -9999 a 99999 attendu", ""});
+    counts.push_back({load.soil_points.count, load.soil_count_at,
+                      "nombre de points de sol de -9999 a 99999 attendu", ""});
+    counts.push_back({load.fluid_points.count, load.fluid_count_at,
+                      "nombre de points fluides de -9999 a 99999 attendu", ""});
+    counts.push_back({static_cast<std::int64_t>(load.kind), {}, {}, {}});
+    if (load.is_freq) {
+      counts.push_back({load.frequency.count, load.opened_at,
+                        "nombre de frequences de -9999 a 99999 attendu", " frequences"});
+    } else {
+      counts.push_back({load.time.step_count, load.opened_at,
+                        "nombre de pas de temps de -9999 a 99999 attendu", " pas"});
+    }
+  }
+  const auto refused = std::find_if(counts.begin(), counts.end(), [](const CountGiven &count) {
+    return !handover::fits_count_field(count.value);
+  });
   try {
     handover::write_handover(unit, header, groups);
   } catch (const Stop &stop) {
-    if (stop.status == exit_refused && force_count_refused) {
-      write_located_error(
-          model.frequency_range_at,
-          expected_found("plage donnant au plus 99999 frequences d efforts attendue",
-                         std::to_string(header.force_frequency_count) + " frequences"));
+    if (stop.status == exit_refused && refused != counts.end()) {
+      write_located_error(refused->line,
+                          expected_found(refused->expected,
+                                         std::to_string(refused->value) + std::string(refused->unit_word)));
     }
     throw;
   }

@@ -296,6 +296,7 @@ void read_structure_items(KeywordReader &reader) {
   const Word &word = next_word(reader);
   const Int count = model.answers.impedance_mode ? 0 : strict_integer(word.view(), input_unit);
   load.structure_items.count = count;
+  load.structure_count_at = current_line(reader);
   blank_line(reader);
   add_items(reader, model.structure_items, count);
   if (count > 0) {
@@ -312,6 +313,7 @@ void read_soil_points(KeywordReader &reader, bool seismic) {
   Load &load = current_load(reader, keyword);
   const Int n = strict_next(reader);
   load.soil_points.count = n;
+  load.soil_count_at = current_line(reader);
   blank_line(reader);
   if (n > 0) {
     add_items(reader, model.soil_points, n);
@@ -342,6 +344,7 @@ void read_fluid_points(KeywordReader &reader) {
   Load &load = current_load(reader, "SOUF");
   const Int n = strict_next(reader);
   load.fluid_points.count = n;
+  load.fluid_count_at = current_line(reader);
   blank_line(reader);
   add_items(reader, model.fluid_points, n);
   if (n > 0) {

@@ -89,6 +89,11 @@ struct Load {
   ItemRange fluid_points;
   Vector3 direction{}; // of the incident waves
   InputLine opened_at; // its TEMP or FREQ line, which a refusal of its axis names
+  // The CHAR, SOLS or SOUS, and SOUF lines that gave the counts of items,
+  // which a later refusal of a count names.
+  InputLine structure_count_at;
+  InputLine soil_count_at;
+  InputLine fluid_count_at;
 };
 
 // One item of a family, by its running number.

@@ -713,6 +713,48 @@ const Refusal refusals[] = {
                         "trouve '100001 frequences'"),
      .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
+    // Counts that only the hand-over file's five columns bound: the refusal
+    // names the line that gave the count, in whichever file.
+    {.what = "structure item count below five columns",
+     .exchange = load + "CHAR -100000\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : -100000",
+     .located = located("exchange.txt:2: nombre d items de -9999 a 99999 attendu, trouve '-100000'"),
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
+    {.what = "soil point count below five columns, in the options file",
+     .options = "Z0 0.\n" + load + "SOLS -100000\nZ0 0.\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : -100000",
+     .located =
+         located("options.txt:3: nombre de points de sol de -9999 a 99999 attendu, trouve '-100000'"),
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
+    {.what = "fluid point count below five columns",
+     .exchange = load + "SOUF -100000\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : -100000",
+     .located = located(
+         "exchange.txt:2: nombre de points fluides de -9999 a 99999 attendu, trouve '-100000'"),
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
+    // Without a signal, the steps are not bounded by the signal files.
+    {.what = "time steps beyond five columns",
+     .exchange = "TEMP a 0. b 100000. c 0.1\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : 1000000",
+     .located = located(
+         "exchange.txt:1: nombre de pas de temps de -9999 a 99999 attendu, trouve '1000000 pas'"),
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
+    {.what = "load frequencies beyond five columns",
+     .exchange = "Z0 0.\nFREQ a 0. b 100000. c 0.1\n",
+     .status = 1,
+     .message = "valeur hors du champ de 5 colonnes du fichier de passage : 1000001",
+     .located = located("exchange.txt:2: nombre de frequences de -9999 a 99999 attendu, trouve "
+                        "'1000001 frequences'"),
+     .unwritten = {"g.freq", "g.hovr"},
+     .storage = std::set<std::string>{}},
     // A time load of 7 steps cannot be transformed: the set-up writes its
     // message on the report file fort.7, which is a log and is kept, and
     // stops without a framed message.
