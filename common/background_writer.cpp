@@ -70,9 +70,10 @@ void BackgroundWriter::hand_over(Stream &stream, char *block, std::size_t capaci
   // Without the thread, the block is written here: in order all the same,
   // as no block ever waits.
   if (alone_) {
-    const bool written = stream.failed_ || write_block(stream, block, size);
-    if (!written) {
+    const int error_number = stream.failed_ ? 0 : write_block(stream, block, size);
+    if (error_number != 0) {
       stream.failed_ = true;
+      stream.error_number_ = error_number;
     }
     keep_spare(block, capacity);
     return;
