@@ -272,7 +272,12 @@ void open_time_load(KeywordReader &reader) {
   load.time.step_count = truncate_toward_zero(t1 / dt + 0.1);
   load.time.duration = static_cast<double>(load.time.step_count) * dt;
   load.time.spectrum_count = load.time.step_count / 2 + 1;
-  load.time.spectrum_step = 1.0 / load.time.duration;
+  // A load of no duration has no spectrum (the transform refuses fewer than
+  // two steps); a division by its zero duration would only show in the note
+  // of floating-point exceptions at the end of the run.
+  if (load.time.duration != 0.0) {
+    load.time.spectrum_step = 1.0 / load.time.duration;
+  }
   load.is_time = true;
   load.is_freq = false;
 }

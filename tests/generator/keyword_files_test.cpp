@@ -1,6 +1,7 @@
 // The keyword loop and its handlers on small fixture files, read in-process:
 // mesh blocks and groups, sub-domain configurations, the modal model, loads
 // and their items, options, and the traces on standard output.
+#include <cfenv>
 #include <vector>
 
 #include "generator_test_support.h"
@@ -143,6 +144,17 @@ TEST_F(KeywordLoopTest, ModesMatricesAndCounts) {
   const auto over = read_texts("DYNA 2000\nSTAT 1001\n");
   EXPECT_EQ(over.status, exit_refused);
   EXPECT_EQ(over.out, motcle("DYNA") + motcle("STAT") + " taille memoire insuffisante , nchmx\n");
+}
+
+// A time load of no duration has no spectrum: reading it divides nothing
+// by zero, which the note of floating-point exceptions would show.
+TEST_F(KeywordLoopTest, TimeLoadOfNoDurationHasNoSpectrumStep) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const auto result = read_texts("TEMP a 0. b 0. c 0.1\nCHAR 1\n");
+  ASSERT_EQ(result.status, -1) << result.out;
+  EXPECT_EQ(result.model->loads[1].time.step_count, 0);
+  EXPECT_EQ(result.model->loads[1].time.spectrum_step, 0.0);
+  EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0);
 }
 
 TEST_F(KeywordLoopTest, LoadsWithTheirItems) {
