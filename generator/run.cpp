@@ -146,9 +146,8 @@ void write_spectrum_files(const Model &model) {
                             std::max<Int>(load.structure_items.count, 0) +
                             std::max<Int>(load.fluid_points.count, 0));
     const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
-      const SpectraWritten written = write_signal_spectra(
-          signal_unit, load, range, family, model.signal_template.view(), file_counter);
-      file_counter = written.file_counter;
+      file_counter = write_signal_spectra(signal_unit, load, range, family,
+                                          model.signal_template.view(), file_counter);
     };
     write_family(load.soil_points, model.soil_points);
     write_family(load.structure_items, model.structure_items);
@@ -159,8 +158,9 @@ void write_spectrum_files(const Model &model) {
 // The hand-over file, with the two counts worked out while writing.
 void hand_over(const Model &model, Int modal_dof_count) {
   // A zero or negative step gives no induced-force frequencies.
+  const FrequencyAxis &range = model.frequency_range;
   const Int force_frequency_count =
-      model.freq_step > 0.0 ? truncate_toward_zero(model.freq_max / model.freq_step + 1.0) : 0;
+      range.step > 0.0 ? truncate_toward_zero(range.maximum / range.step + 1.0) : 0;
   show_stage("ecriture du fichier de passage");
   open_unit(handover_unit, model.handover_file.view(), OpenFor::staged_writing);
   write_handover_file(handover_unit, model, modal_dof_count, force_frequency_count);
@@ -243,7 +243,8 @@ void write_frequency_file(const Model &model) {
   show_stage("ecriture du fichier des frequences");
   open_unit(freq_unit, model.freq_file.view(), OpenFor::staged_writing);
   if (model.freq_list_count == 0) {
-    write(freq_unit, range, model.freq_min, model.freq_max, model.freq_step);
+    write(freq_unit, range, model.frequency_range.minimum, model.frequency_range.maximum,
+          model.frequency_range.step);
   } else {
     write(freq_unit, list, model.freq_list_count,
           model.freq_list.span().first(size_of(model.freq_list_count)));

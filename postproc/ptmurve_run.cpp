@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "capacities.h"
 #include "fixed_string.h"
 #include "free_format.h"
 #include "handover.h"
 #include "load_results.h"
+#include "output_files.h"
 #include "progress.h"
 #include "record_io.h"
+#include "result_names.h"
+#include "result_tables.h"
 #include "table_operations.h"
 #include "units.h"
 
@@ -48,68 +52,41 @@ void run_ptmurve_with_answers(const Answers &answers) {
 
   static const Layout load_suffix{"('.',i2.2)"};
   ResultTables tables;
-  ResultNames names;
   // Sections are numbered across the loads of the run.
   std::int64_t section = 0;
   for (std::int64_t load_number = 1; load_number <= header.load_count; ++load_number) {
     show_stage("chargement", load_number, header.load_count);
     const handover::LoadGroup load = handover::read_load_group(handover_unit);
-    LoadResults results(header, load, tables);
-    names.reset(short_generic);
-    results.check_capacities(load_number, section, output_base_length);
-    results.prepare_tables();
+    const LoadShape shape(header, load);
+    check_capacities(shape, load_number, section, output_base_length);
+    prepare_tables(tables, shape);
+    LoadResults results(shape, tables);
 
-    // Soil points first. A seismic load's nine force files are read once,
-    // with its first section's number.
+    // Soil points first, then the structure items and the fluid points.
     bool first = true;
     for (const Direction &recorded : load.soil_point_directions) {
       const Direction direction = is_zero(recorded) ? recorded : unit_direction(recorded);
       ++section;
-      names.number_results(section);
-      if (load.kind == handover::LoadKind::soil_sources ||
-          (load.kind == handover::LoadKind::seismic && first)) {
-        names.number_forces(section);
-      }
-      if (header.load_postprocessing) {
-        names.build_quantities();
-        results.read_soil_point_responses(names, direction);
-      }
-      if (!results.forces_wanted) {
-        continue;
-      }
-      if (first && load.kind == handover::LoadKind::seismic) {
-        results.read_nine_force_files(names);
-        first = false;
-      } else if (load.kind == handover::LoadKind::soil_sources) {
-        results.read_one_force_file(names);
-      }
+      const SectionPlace place{.number = section, .soil_point = true, .first_soil_point = first};
+      results.add_section(section_files(shape, short_generic, place), direction);
+      first = false;
     }
-
-    // Then the structure items and the fluid points, one single file each.
     for (std::int64_t j = 0; j < load.structure_count + load.fluid_point_count; ++j) {
       ++section;
-      names.number_results(section);
-      names.number_forces(section);
-      if (header.load_postprocessing) {
-        names.build_quantities();
-        results.read_single_responses(names);
-      }
-      if (results.forces_wanted) {
-        results.read_one_force_file(names);
-      }
+      results.add_section(section_files(shape, short_generic, {.number = section}), Direction{});
     }
 
-    if (!header.load_postprocessing && !results.forces_wanted) {
+    if (!header.load_postprocessing && !shape.forces_wanted) {
       continue;
     }
     // ".NN" over the first blank of the output base name.
     write_to(std::span<char>(output_base.data() + output_base_length, 3), load_suffix, load_number);
     const std::string output_name(output_base.view().substr(0, output_base_length + 3));
     if (header.load_postprocessing) {
-      results.write_response_file(output_name);
+      write_response_file(results, output_name);
     }
-    if (results.forces_wanted) {
-      results.write_force_file(output_name);
+    if (shape.forces_wanted) {
+      write_force_file(results, output_name);
     }
     // A load's files reach their names when the load is done.
     commit_pending_files();

@@ -35,8 +35,6 @@ std::span<double> scratch_axis(std::size_t count) {
   return reused(buffer, count);
 }
 
-std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
 // Reads one block of `lines` lines with its layout: the axis value first,
 // then the value (a real, or the real and imaginary parts of a complex one);
 // what follows on the line is dropped.

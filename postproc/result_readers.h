@@ -9,13 +9,12 @@
 // r * row_stride.
 #pragma once
 
-#include <complex>
 #include <cstdint>
 #include <span>
 
-namespace ssi::postproc {
+#include "numbers.h"
 
-using Complex = std::complex<double>;
+namespace ssi::postproc {
 
 // What one read takes from a file and where it puts it.
 struct BlockShape {

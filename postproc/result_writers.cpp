@@ -12,8 +12,6 @@
 namespace ssi::postproc {
 namespace {
 
-std::size_t count_of(std::int64_t n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
-
 // A range of rows as an offset from the first row and a count.
 struct RowSpan {
   std::size_t first = 0;

@@ -7,13 +7,12 @@
 // a line break.
 #pragma once
 
-#include <complex>
 #include <cstdint>
 #include <span>
 
-namespace ssi::postproc {
+#include "numbers.h"
 
-using Complex = std::complex<double>;
+namespace ssi::postproc {
 
 template <class Value> struct ResponseTable {
   std::span<const Value> values;

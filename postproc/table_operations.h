@@ -4,14 +4,14 @@
 // driver cuts its tables to the part a load uses.
 #pragma once
 
-#include <complex>
 #include <span>
+
+#include "numbers.h"
 
 #include "handover.h"
 
 namespace ssi::postproc {
 
-using Complex = std::complex<double>;
 using handover::Direction;
 
 // target[i] += source[i] over the whole target.

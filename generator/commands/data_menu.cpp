@@ -53,7 +53,8 @@ void write_frequencies(int unit, const Model &model) {
       "('FREQUENCE DE ',(F12.5),' A ',(F12.5),' PAS ',(F12.5),/, '*')"};
   static const Layout frequency_list{"('FREQUENCE ',I8,/,(6f12.5))"};
   if (model.freq_list_count == 0) {
-    write(unit, frequency_range, model.freq_min, model.freq_max, model.freq_step);
+    write(unit, frequency_range, model.frequency_range.minimum, model.frequency_range.maximum,
+          model.frequency_range.step);
     return;
   }
   write(unit, frequency_list, model.freq_list_count,

@@ -35,7 +35,8 @@ void write_filter_block(int unit, Int subdomain, const SpectrumAxis &axis,
 // The options' frequency range refused, at its FREQ line (none without one).
 [[noreturn]] void refuse_frequency_range(const Model &model, std::string_view expected) {
   std::string found;
-  for (const double value : {model.freq_min, model.freq_max, model.freq_step}) {
+  const FrequencyAxis &range = model.frequency_range;
+  for (const double value : {range.minimum, range.maximum, range.step}) {
     char digits[32];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     found += found.empty() ? "" : " ";
@@ -48,11 +49,11 @@ void write_filter_block(int unit, Int subdomain, const SpectrumAxis &axis,
 } // namespace
 
 SpectrumAxis options_spectrum(const Model &model) {
-  const double step = model.freq_step;
+  const double step = model.frequency_range.step;
   if (!(step > 0.0)) {
     refuse_frequency_range(model, "pas de frequence positif attendu");
   }
-  const Int frequency_count = truncate_toward_zero(model.freq_max / step + 1.0);
+  const Int frequency_count = truncate_toward_zero(model.frequency_range.maximum / step + 1.0);
   return {frequency_count, static_cast<double>(frequency_count - 1) * step};
 }
 
@@ -73,8 +74,8 @@ void write_filter_on_options_range(int unit, const Model &model, Int load_number
                                    Int fields_before) {
   // The options range has to start at its own step, within one per cent;
   // a step that is not positive makes no range at all.
-  const double step = model.freq_step;
-  if (!(step > 0.0) || !(std::abs(step - model.freq_min) / step <= 0.01)) {
+  const double step = model.frequency_range.step;
+  if (!(step > 0.0) || !(std::abs(step - model.frequency_range.minimum) / step <= 0.01)) {
     refuse_frequency_range(model, "pas positif et premiere frequence egale au pas attendus");
   }
   write_filter_block(unit, subdomain, options_spectrum(model),

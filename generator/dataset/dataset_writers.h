@@ -41,21 +41,13 @@ void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
 // number allows (file_count more files after file_counter).
 void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count);
 
-// What writing a family's spectra works out: the frequency axis of the
-// spectra (for a load given in time, from its steps and duration) and the
-// file counter after the family's files.
-struct SpectraWritten {
-  std::int64_t frequency_count = 0;
-  double frequency_step = 0.0;
-  std::int64_t file_counter = 0;
-};
-
 // The spectrum files of the items `range` of one family of a load, one
 // numbered file per item from file_counter + 1 on: the template's two
-// digits become the file's number.
-SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange &range,
-                                    const ItemFamily &family, std::string_view signal_template,
-                                    std::int64_t file_counter);
+// digits become the file's number. Returns the file counter after the
+// family's files.
+Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
+                         const ItemFamily &family, std::string_view signal_template,
+                         Int file_counter);
 
 // The hand-over file for the post-processor, with the two counts that the
 // run works out while writing: the modal unknowns of the force results and

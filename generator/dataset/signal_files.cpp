@@ -116,26 +116,25 @@ void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64
   }
 }
 
-SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange &range,
-                                    const ItemFamily &family, std::string_view signal_template,
-                                    std::int64_t file_counter) {
+Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
+                         const ItemFamily &family, std::string_view signal_template,
+                         Int file_counter) {
   static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"};
 
   check_signal_limits(load, file_counter, range.count);
   fft::select_transform_backend(builtin_backend);
   Name name = signal_template;
 
-  // A load given in time has the spectrum of its steps: N / 2 + 1
-  // frequencies at the step 1 / T. A load given in frequency keeps its own
-  // axis; a load with neither definition samples nothing and writes zeros.
-  SpectraWritten written{load.frequency.count, load.frequency.step, file_counter};
+  // A load given in time has the spectrum of its steps; a load given in
+  // frequency keeps its own axis; a load with neither definition samples
+  // nothing and writes zeros.
   const bool is_time = load.is_time;
   const std::int64_t step_count = load.time.step_count;
   const double time_step = load.time.step;
+  const std::int64_t freq_count = is_time ? load.time.spectrum_count : load.frequency.count;
+  const double freq_step = is_time ? load.time.spectrum_step : load.frequency.step;
   fft::TransformPlan plan;
   if (is_time) {
-    written.frequency_count = step_count / 2 + 1;
-    written.frequency_step = 1.0 / load.time.duration;
     // Also for a family without items: the report is written for each call.
     // A step count the transform refuses is the load's TEMP line's doing.
     try {
@@ -149,8 +148,6 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
       throw;
     }
   }
-  const std::int64_t freq_count = written.frequency_count;
-  const double freq_step = written.frequency_step;
 
   // Sized for the load, once for all its items.
   const std::size_t nf = size_of(freq_count);
@@ -172,8 +169,8 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
       resample_signal(pairs, samples, values, freq_count, freq_step);
     }
 
-    ++written.file_counter;
-    put_template_number(name, written.file_counter);
+    ++file_counter;
+    put_template_number(name, file_counter);
     for (std::size_t k = 0; k < nf; ++k) {
       lines[3 * k] = static_cast<double>(k) * freq_step;
       lines[3 * k + 1] = values[k].real();
@@ -183,7 +180,7 @@ SpectraWritten write_signal_spectra(int unit, const Load &load, const ItemRange 
     write(unit, spectrum, freq_count, type_word(item.type), std::span<const double>(lines));
     close_unit(unit);
   }
-  return written;
+  return file_counter;
 }
 
 } // namespace ssi::generator

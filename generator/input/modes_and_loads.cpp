@@ -260,7 +260,8 @@ void read_coupling_block(KeywordReader &reader) {
 
 // TEMP and three labelled numbers, start t0, duration t1 and step dt: a
 // load given in time, its duration a whole number of steps (the count taken
-// with a tenth of a step to spare).
+// with a tenth of a step to spare), and the axis of its spectrum: N / 2 + 1
+// frequencies at the step 1 / T.
 void open_time_load(KeywordReader &reader) {
   const auto [t0, t1, dt] = labelled_values(reader);
   Model &model = reader.model;
@@ -270,6 +271,13 @@ void open_time_load(KeywordReader &reader) {
   load.time.step = dt;
   load.time.step_count = truncate_toward_zero(t1 / dt + 0.1);
   load.time.duration = static_cast<double>(load.time.step_count) * dt;
+  load.time.spectrum_count = load.time.step_count / 2 + 1;
+  // A load of no duration has no spectrum (the transform refuses fewer than
+  // two steps); a division by its zero duration would only show in the note
+  // of floating-point exceptions at the end of the run.
+  if (load.time.duration != 0.0) {
+    load.time.spectrum_step = 1.0 / load.time.duration;
+  }
   load.is_time = true;
   load.is_freq = false;
 }

@@ -38,9 +38,9 @@ void read_file_name(KeywordReader &reader, Line &name, std::string_view missing,
 
 void read_frequency_range(KeywordReader &reader) {
   Model &model = reader.model;
-  model.freq_min = lenient_real(reader);
-  model.freq_max = lenient_real(reader);
-  model.freq_step = lenient_real(reader);
+  model.frequency_range.minimum = lenient_real(reader);
+  model.frequency_range.maximum = lenient_real(reader);
+  model.frequency_range.step = lenient_real(reader);
   model.frequency_range_at = current_line(reader);
 }
 

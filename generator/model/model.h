@@ -56,11 +56,14 @@ enum class SignalType : std::int64_t {
 };
 
 // A load given in time: TEMP, with its duration made a whole number of steps.
+// Its spectrum has step_count / 2 + 1 frequencies at the step 1 / duration.
 struct TimeAxis {
   double start = 0.0;
   double duration = 0.0;
   double step = 0.0;
   Int step_count = 0;
+  Int spectrum_count = 0;
+  double spectrum_step = 0.0;
 };
 
 // A load given in frequency: FREQ, with its highest frequency on the grid.
@@ -236,9 +239,9 @@ struct Model {
   bool load_postprocessing = false;
 
   // ---- options ----
-  double freq_min = 0.0;
-  double freq_max = 0.0;
-  double freq_step = 0.0;
+  // The FREQ range: lowest, highest and step. Its count is worked out where
+  // the range is used, once its step is known to be positive.
+  FrequencyAxis frequency_range;
   InputLine frequency_range_at; // the options' FREQ line, when there is one
   Int freq_list_count = 0;
   GrowingTable<double> freq_list;

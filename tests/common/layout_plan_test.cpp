@@ -262,11 +262,7 @@ std::vector<detail::OutItem> sample_values(std::string_view letters) {
 }
 
 std::string written(const Layout &layout, std::span<const detail::OutItem> values) {
-  constexpr int scratch = 93;
-  open_unit(scratch, "plan_out.txt", OpenFor::writing);
-  detail::write_statement(scratch, layout, values);
-  close_unit(scratch);
-  return testing::file_text("plan_out.txt");
+  return testing::written([&](int unit) { detail::write_statement(unit, layout, values); });
 }
 
 // What one read statement gives: its outcome and the variables, printed.

@@ -14,6 +14,7 @@ namespace {
 
 using testing::file_text;
 using testing::write_file;
+using testing::written;
 
 // The values of one write statement, as the statement packs them.
 template <class... Args> std::vector<detail::OutItem> values(const Args &...args) {
@@ -60,11 +61,9 @@ protected:
 class WriteStatement : public RunBothWays {
 protected:
   void expect_records(const WriteCase &c) const {
-    constexpr int scratch = 91;
-    open_unit(scratch, "scratch_out.txt", OpenFor::writing);
-    detail::write_statement(scratch, layout(c.layout), c.values);
-    close_unit(scratch);
-    EXPECT_EQ(file_text("scratch_out.txt"), c.records) << "layout " << c.layout;
+    const std::string records =
+        written([&](int unit) { detail::write_statement(unit, layout(c.layout), c.values); });
+    EXPECT_EQ(records, c.records) << "layout " << c.layout;
   }
 };
 

@@ -1,5 +1,5 @@
-// Helpers shared by the common tests: formatting into a string through a
-// scratch unit, read back with the shared file helpers.
+// Helpers shared by the common tests: formatting into a string through the
+// shared scratch unit.
 #pragma once
 
 #include <string>
@@ -7,25 +7,19 @@
 #include "free_format.h"
 #include "record_io.h"
 #include "support/files.h"
+#include "support/unit_output.h"
 #include "units.h"
 
 namespace ssi::testing {
 
 // Runs a write statement on a scratch unit and returns the records written.
 template <class... Args> std::string formatted(const Layout &layout, const Args &...args) {
-  constexpr int scratch = 91;
-  open_unit(scratch, "scratch_out.txt", OpenFor::writing);
-  write(scratch, layout, args...);
-  close_unit(scratch);
-  return file_text("scratch_out.txt");
+  return written([&](int unit) { write(unit, layout, args...); });
 }
 
+// Runs a list-directed write statement the same way.
 template <class... Args> std::string listed(const Args &...args) {
-  constexpr int scratch = 91;
-  open_unit(scratch, "scratch_out.txt", OpenFor::writing);
-  write_list(scratch, args...);
-  close_unit(scratch);
-  return file_text("scratch_out.txt");
+  return written([&](int unit) { write_list(unit, args...); });
 }
 
 } // namespace ssi::testing

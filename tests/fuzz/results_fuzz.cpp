@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace ssi::postproc;
+  using ssi::Complex;
   if (size < 2) {
     return 0;
   }

@@ -331,8 +331,8 @@ TEST_F(CommandFileTest, LoadBlocksReturnTheFieldBasesMovedPastTheirFields) {
     auto model = std::make_unique<Model>();
     model->answers.generic_name = "g";
     model->signal_template = "d/g.00.sign";
-    model->freq_max = 20.0;
-    model->freq_step = 0.5;
+    model->frequency_range.maximum = 20.0;
+    model->frequency_range.step = 0.5;
     model->structure_items.total = 5;
     model->inclined_waves = c.inclined;
     model->load_count = 1;

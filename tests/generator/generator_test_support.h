@@ -14,6 +14,7 @@
 #include "stop.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
+#include "support/unit_output.h"
 #include "units.h"
 
 namespace ssi::generator::testing {
@@ -21,6 +22,7 @@ namespace ssi::generator::testing {
 using ssi::testing::file_text;
 using ssi::testing::without_flag_note;
 using ssi::testing::write_file;
+using ssi::testing::written;
 // A fresh scratch folder per test, made the working directory.
 using ScratchFolder = ssi::testing::ScratchFolderTest;
 
@@ -81,11 +83,22 @@ inline std::string framed(const std::string &message) {
 // "motcle" trace line of a keyword.
 inline std::string motcle(const std::string &keyword) { return " motcle " + keyword + "\n"; }
 
-// The prompts of the dialogue, as they precede the traces.
-inline std::string prompts() {
-  return " fichier entree murve\n nom generique des fichiers VELK\n  base de stockage \n"
-         " nom du fichier options de VELK\n est-ce un calcul des impedances ? (o/n)\n"
-         " nom du fichier de donnees du sol\n";
+// The first `count` prompts of the dialogue, as they precede the traces.
+inline std::string first_prompts(int count) {
+  const std::string prompt[] = {" fichier entree murve\n",
+                                " nom generique des fichiers VELK\n",
+                                "  base de stockage \n",
+                                " nom du fichier options de VELK\n",
+                                " est-ce un calcul des impedances ? (o/n)\n",
+                                " nom du fichier de donnees du sol\n"};
+  std::string shown;
+  for (int p = 0; p < count; ++p) {
+    shown += prompt[p];
+  }
+  return shown;
 }
+
+// Every prompt of the dialogue.
+inline std::string prompts() { return first_prompts(6); }
 
 } // namespace ssi::generator::testing

@@ -1,6 +1,7 @@
 // The keyword loop and its handlers on small fixture files, read in-process:
 // mesh blocks and groups, sub-domain configurations, the modal model, loads
 // and their items, options, and the traces on standard output.
+#include <cfenv>
 #include <vector>
 
 #include "generator_test_support.h"
@@ -145,6 +146,17 @@ TEST_F(KeywordLoopTest, ModesMatricesAndCounts) {
   EXPECT_EQ(over.out, motcle("DYNA") + motcle("STAT") + " taille memoire insuffisante , nchmx\n");
 }
 
+// A time load of no duration has no spectrum: reading it divides nothing
+// by zero, which the note of floating-point exceptions would show.
+TEST_F(KeywordLoopTest, TimeLoadOfNoDurationHasNoSpectrumStep) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  const auto result = read_texts("TEMP a 0. b 0. c 0.1\nCHAR 1\n");
+  ASSERT_EQ(result.status, -1) << result.out;
+  EXPECT_EQ(result.model->loads[1].time.step_count, 0);
+  EXPECT_EQ(result.model->loads[1].time.spectrum_step, 0.0);
+  EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO), 0);
+}
+
 TEST_F(KeywordLoopTest, LoadsWithTheirItems) {
   const auto result =
       read_texts("TEMP a 0. b 10.05 c 0.1\nCHAR 2\n"
@@ -159,6 +171,9 @@ TEST_F(KeywordLoopTest, LoadsWithTheirItems) {
   EXPECT_EQ(model.load_count, 2);
   EXPECT_EQ(model.loads[1].time.step_count, 100);
   EXPECT_EQ(model.loads[1].time.duration, 10.0);
+  // Its spectrum: N / 2 + 1 frequencies at 1 / T.
+  EXPECT_EQ(model.loads[1].time.spectrum_count, 51);
+  EXPECT_EQ(model.loads[1].time.spectrum_step, 1.0 / 10.0);
   EXPECT_EQ(model.loads[2].frequency.count, 21);
   EXPECT_EQ(model.loads[2].frequency.maximum, 10.0);
   EXPECT_EQ(model.loads[2].structure_items.first, 3);
@@ -192,8 +207,8 @@ TEST_F(KeywordLoopTest, OptionsAndTheirTraces) {
                  "IMPE    imp.res\nFORC f.res\nBINA\nALLU 0.5\nZ0 bad\n");
   const Model &model = *result.model;
   ASSERT_EQ(result.status, -1) << result.out;
-  EXPECT_EQ(model.freq_max, 20.0);
-  EXPECT_EQ(model.freq_step, 0.5);
+  EXPECT_EQ(model.frequency_range.maximum, 20.0);
+  EXPECT_EQ(model.frequency_range.step, 0.5);
   EXPECT_TRUE(model.surface_flag);
   EXPECT_EQ(model.z0, 0.0); // the last Z0, malformed, gives 0
   EXPECT_FALSE(model.command_file_wanted);
@@ -223,9 +238,9 @@ TEST_F(KeywordLoopTest, EitherFileMayHoldTheKeywordsOfTheOtherAndFreqDependsOnTh
   EXPECT_TRUE(model.loads[1].is_freq);
   EXPECT_EQ(model.loads[1].frequency.count, 5);
   EXPECT_TRUE(model.loads[2].is_time);
-  EXPECT_EQ(model.freq_min, 1.0);
-  EXPECT_EQ(model.freq_max, 3.0);
-  EXPECT_EQ(model.freq_step, 0.25);
+  EXPECT_EQ(model.frequency_range.minimum, 1.0);
+  EXPECT_EQ(model.frequency_range.maximum, 3.0);
+  EXPECT_EQ(model.frequency_range.step, 0.25);
   EXPECT_EQ(result.out, motcle("SURF") + motcle("FREQ") + motcle("EOF ") + motcle("TITR") +
                             motcle("FREQ") + motcle("TEMP") + motcle("EOF "));
 }

@@ -12,18 +12,9 @@ namespace {
 using testing::file_text;
 using testing::fill_table;
 using testing::ScratchFolder;
+using testing::written;
 
 class MeshFilesTest : public ScratchFolder {};
-
-constexpr int out_unit = 30;
-
-// What a writer puts on a freshly opened unit.
-template <class Body> std::string written(Body body) {
-  open_unit(out_unit, "out.txt", OpenFor::writing);
-  body(out_unit);
-  close_unit(out_unit);
-  return file_text("out.txt");
-}
 
 // Two nodes and two elements; with every element a face, the mesh file
 // writes eight node columns, otherwise twenty.

@@ -12,17 +12,9 @@ namespace {
 using testing::file_text;
 using testing::fill_table;
 using testing::ScratchFolder;
+using testing::written;
 
 class ReducedModelTest : public ScratchFolder {};
-
-constexpr int out_unit = 30;
-
-template <class Body> std::string written(Body body) {
-  open_unit(out_unit, "out.txt", OpenFor::writing);
-  body(out_unit);
-  close_unit(out_unit);
-  return file_text("out.txt");
-}
 
 // An E18.10 field of the integer value v (|v| from 1 to 9).
 std::string e18(int v) {

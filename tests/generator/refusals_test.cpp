@@ -32,6 +32,7 @@ using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
 using ssi::testing::folder_contents;
 using testing::file_text;
+using testing::first_prompts;
 using testing::framed;
 using testing::plain_dialogue;
 using testing::run_program;
@@ -90,21 +91,6 @@ std::string elements_in_groups(int count) {
     text += "1 2 3 0 0 0 0 0 GR " + std::to_string(group) + "\n";
   }
   return text;
-}
-
-// The first `count` prompts of the dialogue.
-std::string first_prompts(int count) {
-  const std::string prompt[] = {" fichier entree murve\n",
-                                " nom generique des fichiers VELK\n",
-                                "  base de stockage \n",
-                                " nom du fichier options de VELK\n",
-                                " est-ce un calcul des impedances ? (o/n)\n",
-                                " nom du fichier de donnees du sol\n"};
-  std::string shown;
-  for (int p = 0; p < count; ++p) {
-    shown += prompt[p];
-  }
-  return shown;
 }
 
 const std::string load = "TEMP a 0. b 1. c 0.1\n";

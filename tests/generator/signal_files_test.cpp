@@ -49,27 +49,29 @@ struct Axes {
 };
 
 // Writes the spectra of items first to first + count - 1 and puts the files
-// in place, as the end of a run does (a stop discards them); the axes and
-// the counter take the values the writer returns.
-void call(Axes &axes, Int first, Int count, const Family &family, Int &counter) {
+// in place, as the end of a run does (a stop discards them); the counter
+// takes the value the writer returns. A time load's spectrum axis is the one
+// the TEMP reader works out.
+void call(const Axes &axes, Int first, Int count, const Family &family, Int &counter) {
   Load load;
   load.is_time = axes.is_time;
-  load.time = {0.0, static_cast<double>(axes.steps) * axes.dt, axes.dt, axes.steps};
+  const double duration = static_cast<double>(axes.steps) * axes.dt;
+  load.time = {0.0, duration, axes.dt, axes.steps};
+  if (axes.is_time) {
+    load.time.spectrum_count = axes.steps / 2 + 1;
+    load.time.spectrum_step = 1.0 / duration;
+  }
   load.is_freq = axes.is_freq;
   load.frequency.count = axes.nf;
   load.frequency.step = axes.df;
-  SpectraWritten written;
   try {
-    written = write_signal_spectra(signal_unit, load, ItemRange{first, count}, family.items,
+    counter = write_signal_spectra(signal_unit, load, ItemRange{first, count}, family.items,
                                    template_name, counter);
   } catch (const Stop &) {
     discard_pending_files();
     throw;
   }
   commit_pending_files();
-  axes.nf = written.frequency_count;
-  axes.df = written.frequency_step;
-  counter = written.file_counter;
 }
 
 // The three numbers of each data line of a spectrum file.
@@ -124,8 +126,6 @@ TEST_F(SpectrumTest, TimeLoadOfAThousandStepsIsTheTransformOfTheResampledSignal)
   Axes load{true, false, 1000, 0.01, 0, 0.0};
   Int counter = 0;
   call(load, 1, 1, family, counter);
-  EXPECT_EQ(load.nf, 501);
-  EXPECT_DOUBLE_EQ(load.df, 0.1);
   EXPECT_EQ(counter, 1);
 
   const std::string text = file_text("s.01.sign");
@@ -224,7 +224,7 @@ TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
   };
   Family family;
   for (const Case &c : cases) {
-    Axes load = c.load;
+    const Axes &load = c.load;
     Int counter = c.counter;
     ::testing::internal::CaptureStderr();
     int status = -1;

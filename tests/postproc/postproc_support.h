@@ -7,6 +7,7 @@
 
 #include <cfenv>
 #include <functional>
+#include <string>
 
 #include "stop.h"
 #include "support/files.h"
@@ -14,6 +15,9 @@
 #include "units.h"
 
 namespace ssi::testing {
+
+// The two prompts of the dialogue.
+inline const std::string prompts = " fichier de sortie murve\n nom generique des fichiers VELK\n";
 
 // Runs a program body in the current folder with standard input read from
 // answers.txt.

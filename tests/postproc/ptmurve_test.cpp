@@ -16,12 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 using ssi::testing::file_text;
 using ssi::testing::files_in;
+using ssi::testing::prompts;
 using ssi::testing::RunOutcome;
 using ssi::testing::ScratchFolder;
 using ssi::testing::without_flag_note;
 using ssi::testing::write_file;
-
-const std::string prompts = " fichier de sortie murve\n nom generique des fichiers VELK\n";
 
 RunOutcome run_ptmurve_here() { return ssi::testing::run_with_answers(run_ptmurve); }
 

@@ -40,12 +40,11 @@ using ssi::testing::file_text;
 using ssi::testing::files_cut_in_a_line;
 using ssi::testing::files_in;
 using ssi::testing::folder_contents;
+using ssi::testing::prompts;
 using ssi::testing::RunOutcome;
 using ssi::testing::ScratchFolder;
 using ssi::testing::without_flag_note;
 using ssi::testing::write_file;
-
-const std::string prompts = " fichier de sortie murve\n nom generique des fichiers VELK\n";
 
 struct Refusal {
   const char *what;
