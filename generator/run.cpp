@@ -55,12 +55,12 @@ void set_name(Name &member, const std::string &name, bool is_template) {
 // Every table is made addressable to the extent its writer reads; what the
 // input did not fill reads as zero without becoming resident.
 void make_tables_addressable(Model &model) {
-  const std::size_t nodes = size_of(model.node_count);
-  const std::size_t elements = size_of(model.element_count);
-  const std::size_t ns = size_of(model.static_mode_count);
-  const std::size_t nd = size_of(model.dynamic_mode_count);
+  const std::size_t nodes = count_of(model.node_count);
+  const std::size_t elements = count_of(model.element_count);
+  const std::size_t ns = count_of(model.static_mode_count);
+  const std::size_t nd = count_of(model.dynamic_mode_count);
   model.node_coords.ensure(3 * nodes);
-  model.element_nodes.ensure(size_of(node_slots) * elements);
+  model.element_nodes.ensure(count_of(node_slots) * elements);
   model.element_group.ensure(elements);
   model.static_modes.ensure(3 * nodes * ns);
   model.dynamic_modes.ensure(3 * nodes * nd);
@@ -76,10 +76,10 @@ void make_tables_addressable(Model &model) {
        {&model.modal_mass, &model.modal_stiffness, &model.modal_frequency, &model.modal_damping}) {
     modal->ensure(nd);
   }
-  model.static_loads.ensure(ns * size_of(item_capacity));
-  model.dynamic_loads.ensure(nd * size_of(item_capacity));
+  model.static_loads.ensure(ns * count_of(item_capacity));
+  model.dynamic_loads.ensure(nd * count_of(item_capacity));
   for (ItemFamily *family : {&model.structure_items, &model.soil_points, &model.fluid_points}) {
-    family->signals.ensure(ItemFamily::signal_stride * size_of(item_capacity));
+    family->signals.ensure(ItemFamily::signal_stride * count_of(item_capacity));
   }
 }
 
@@ -247,7 +247,7 @@ void write_frequency_file(const Model &model) {
           model.frequency_range.step);
   } else {
     write(freq_unit, list, model.freq_list_count,
-          model.freq_list.span().first(size_of(model.freq_list_count)));
+          model.freq_list.span().first(count_of(model.freq_list_count)));
   }
   close_unit(freq_unit);
 }

@@ -59,7 +59,7 @@ void write_frequencies(int unit, const Model &model) {
   }
   write(unit, frequency_list, model.freq_list_count,
         model.freq_list.span().first(
-            std::min(size_of(model.freq_list_count), model.freq_list.size())));
+            std::min(count_of(model.freq_list_count), model.freq_list.size())));
 }
 
 void write_subdomains(int unit, const Model &model) {
@@ -75,7 +75,7 @@ void write_subdomains(int unit, const Model &model) {
     if (j == 2 && model.control_point_count > 0) {
       write(unit, control, model.control_point_count,
             model.control_points.span().first(
-                std::min(3 * size_of(model.control_point_count), model.control_points.size())));
+                std::min(3 * count_of(model.control_point_count), model.control_points.size())));
     }
     write(unit, subdomain_end);
   }

@@ -13,14 +13,14 @@ void write_generalised_loads(int unit, const Model &model, const Load &load) {
 
   const ItemRange &items = load.structure_items;
   write(unit, heading, items.count);
-  const std::size_t ns = size_of(model.static_mode_count);
-  const std::size_t nd = size_of(model.dynamic_mode_count);
+  const std::size_t ns = count_of(model.static_mode_count);
+  const std::size_t nd = count_of(model.dynamic_mode_count);
   const std::span<const double> static_loads = model.static_loads.span();
   const std::span<const double> dynamic_loads = model.dynamic_loads.span();
   for (Int g = items.first; g < items.first + items.count; ++g) {
     // Item g's column starts after the columns of items 1 to g - 1.
     SSI_CHECK(g >= 1, "structure item numbered below 1");
-    const std::size_t column = size_of(g - 1);
+    const std::size_t column = count_of(g - 1);
     SSI_CHECK(static_loads.size() >= ns * (column + 1) && dynamic_loads.size() >= nd * (column + 1),
               "load tables shorter than the structure items");
     for (std::size_t j = 0; j < ns; ++j) {

@@ -36,7 +36,7 @@ void write_mode(int unit, std::span<const double> mode, std::size_t nodes) {
 // The modes are shared between the threads whole; a single mode, by its nodes.
 void write_modes(int unit, std::span<const double> modes, std::int64_t mode_count,
                  std::size_t nodes) {
-  const std::size_t count = size_of(mode_count);
+  const std::size_t count = count_of(mode_count);
   SSI_CHECK(modes.size() >= 3 * nodes * count, "mode table shorter than its modes");
   write_in_parallel(unit, count, node_line_bytes * nodes + 4, [&](std::size_t j) {
     write_mode(unit, modes.subspan(3 * nodes * j, 3 * nodes), nodes);
@@ -53,7 +53,7 @@ void write_mode_fields(int unit, const Model &model) {
   static const Layout other_group{"('GROUPE ',i4,/,a)"};
   static const Layout end_of_file{"('FINC',/,'EOF')"};
 
-  const std::size_t nodes = size_of(model.node_count);
+  const std::size_t nodes = count_of(model.node_count);
   const std::span<const Int> groups = model.subdomains[model.structure_subdomain].groups.listed();
   const std::size_t m = groups.size();
   // Group numbers are signed in the list; the files name them unsigned.

@@ -18,8 +18,8 @@ void write_reduced_model(int unit, const Model &model) {
   write(unit, damping ? heading_with_damping : heading, model.static_mode_count,
         model.dynamic_mode_count);
 
-  const std::size_t ns = size_of(model.static_mode_count);
-  const std::size_t nd = size_of(model.dynamic_mode_count);
+  const std::size_t ns = count_of(model.static_mode_count);
+  const std::size_t nd = count_of(model.dynamic_mode_count);
   // A column: 18 columns a value, five values a line.
   const std::size_t column_bytes = 18 * ns + ns / 5 + 1;
   const auto columns = [&](const GrowingTable<double> &matrix, std::size_t count) {

@@ -50,8 +50,8 @@ std::string_view type_word(SignalType type) {
 void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
                      std::span<std::complex<double>> output, std::int64_t point_count,
                      double step) {
-  const std::size_t n = size_of(sample_count);
-  const std::size_t points = size_of(point_count);
+  const std::size_t n = count_of(sample_count);
+  const std::size_t points = count_of(point_count);
   SSI_CHECK(pairs.size() >= 2 * n && output.size() >= points, "resampling tables too short");
   const auto x_of = [&](std::size_t i) { return pairs[2 * (i - 1)]; }; // 1-based pairs
   const auto y_of = [&](std::size_t i) { return pairs[2 * (i - 1) + 1]; };
@@ -150,8 +150,8 @@ Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
   }
 
   // Sized for the load, once for all its items.
-  const std::size_t nf = size_of(freq_count);
-  const std::size_t steps = is_time ? size_of(step_count) : std::size_t{0};
+  const std::size_t nf = count_of(freq_count);
+  const std::size_t steps = is_time ? count_of(step_count) : std::size_t{0};
   std::vector<std::complex<double>> signal(steps);
   std::vector<std::complex<double>> values(std::max(steps, nf));
   std::vector<double> lines(3 * nf);

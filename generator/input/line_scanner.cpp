@@ -176,12 +176,12 @@ void read_reals_by_line(int unit, std::span<double> values, std::size_t per_line
 
 void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
                  SourcePosition where) {
-  SSI_CHECK(values.size() == size_of(rows) * size_of(columns), "matrix span of the wrong size");
+  SSI_CHECK(values.size() == count_of(rows) * count_of(columns), "matrix span of the wrong size");
   read_reals(unit, values, where);
 }
 
 void read_coordinates(int unit, std::span<double> values, std::int64_t n, SourcePosition where) {
-  SSI_CHECK(values.size() == 3 * size_of(n), "coordinate span of the wrong size");
+  SSI_CHECK(values.size() == 3 * count_of(n), "coordinate span of the wrong size");
   read_list(UnitAt(unit, where), values);
 }
 

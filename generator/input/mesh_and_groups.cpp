@@ -27,7 +27,7 @@ void set_groups(Model &model, Int subdomain, std::initializer_list<Int> values) 
   GroupList &list = model.subdomains[subdomain].groups;
   list.count = 0;
   for (const Int value : values) {
-    list.entries[size_of(list.count++)] = value;
+    list.entries[count_of(list.count++)] = value;
   }
 }
 
@@ -40,7 +40,7 @@ void append_group(const KeywordReader &reader, Int subdomain, Int value) {
                                        "groupe " + std::to_string(value)),
                         [] { cnstop("liste de groupes d un sous-domaine de plus de 20 numeros"); });
   }
-  list.entries[size_of(list.count++)] = value;
+  list.entries[count_of(list.count++)] = value;
 }
 
 // The list -1, then the numbers from `second` on, `count` entries in all.
@@ -227,7 +227,7 @@ void read_nodes(KeywordReader &reader) {
     refuse_current_line(reader, expected_found("au plus 5000 noeuds attendus", reader.word.view()),
                         [] { message_stop("taille memoire insuffisante , nodmx"); });
   }
-  read_coordinates(input_unit, model.node_coords.slice(0, 3 * size_of(n)), n);
+  read_coordinates(input_unit, model.node_coords.slice(0, 3 * count_of(n)), n);
   model.mesh_present = true;
 }
 
@@ -259,10 +259,10 @@ void read_element_block(KeywordReader &reader, bool control_points) {
                  "blocs");
         });
   }
-  const std::size_t first = size_of(model.element_count);
-  const std::size_t count = size_of(n);
+  const std::size_t first = count_of(model.element_count);
+  const std::size_t count = count_of(n);
   const std::span<Int> nodes =
-      model.element_nodes.slice(first * node_slots, count * size_of(node_slots));
+      model.element_nodes.slice(first * node_slots, count * count_of(node_slots));
   const std::span<Int> groups = model.element_group.slice(first, count);
   const ElementBlock block = read_element_lines(input_unit, nodes, groups);
   // The block is refused at its keyword line.

@@ -159,7 +159,7 @@ bool read_reduced_matrix(KeywordReader &reader, std::string_view selector, const
   } else {
     return false;
   }
-  read_matrix(input_unit, matrix->slice(0, size_of(rows) * size_of(columns)), rows, columns);
+  read_matrix(input_unit, matrix->slice(0, count_of(rows) * count_of(columns)), rows, columns);
   return true;
 }
 
@@ -169,8 +169,8 @@ void read_item_loads(KeywordReader &reader, std::string_view keyword, GrowingTab
                      Int mode_count) {
   const Load &load = current_load(reader, keyword);
   const Int p = item_number(reader, load.structure_items.first, strict_next(reader));
-  const std::size_t column = size_of(mode_count);
-  read_matrix(input_unit, table.slice(size_of(p - 1) * column, column), mode_count, 1);
+  const std::size_t column = count_of(mode_count);
+  read_matrix(input_unit, table.slice(count_of(p - 1) * column, column), mode_count, 1);
 }
 
 } // namespace
@@ -196,8 +196,8 @@ void read_mode_values(KeywordReader &reader) {
                         [] { cnstop("numero de mode hors de 1 a 3000 , nchmx"); });
   }
   // One line per node: its three components.
-  const std::size_t nodes = size_of(model.node_count);
-  const std::span<double> mode = modes->slice(3 * nodes * size_of(m - 1), 3 * nodes);
+  const std::size_t nodes = count_of(model.node_count);
+  const std::span<double> mode = modes->slice(3 * nodes * count_of(m - 1), 3 * nodes);
   read_reals_by_line(input_unit, mode, 3);
 }
 
@@ -205,7 +205,7 @@ void read_dynamic_block(KeywordReader &reader) {
   Model &model = reader.model;
   const Word &w = next_word(reader);
   const FixedString<4> selector(first_four(w));
-  const std::size_t nd = size_of(model.dynamic_mode_count);
+  const std::size_t nd = count_of(model.dynamic_mode_count);
   if (selector == "MASS") {
     model.reduced_model_given = true;
     read_reals(input_unit, model.modal_mass.slice(0, nd));
@@ -449,7 +449,7 @@ void read_signal_function(KeywordReader &reader) {
                           expected_found("au plus 5000 echantillons attendus", reader.word.view()),
                           [] { cnstop("taille memoire insuffisante , nbtimx"); });
     }
-    read_matrix(input_unit, items->signal_to_fill(p, 2 * size_of(m)), 2, m);
+    read_matrix(input_unit, items->signal_to_fill(p, 2 * count_of(m)), 2, m);
   }
   blank_line(reader);
   model.load_functions_given = true;

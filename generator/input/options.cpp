@@ -52,7 +52,7 @@ void read_frequency_list(KeywordReader &reader) {
         reader, expected_found("au plus 5000 frequences attendues", reader.word.view()),
         [] { cnstop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"); });
   }
-  read_list(UnitAt(input_unit), model.freq_list.slice(0, size_of(model.freq_list_count)));
+  read_list(UnitAt(input_unit), model.freq_list.slice(0, count_of(model.freq_list_count)));
 }
 
 void read_reference_depth(KeywordReader &reader) { reader.model.z0 = lenient_real(reader); }
@@ -73,7 +73,7 @@ void read_control_points(KeywordReader &reader) {
         [] { cnstop("taille memoire insuffisante : plus de 5000 points de controle dans CONT"); });
   }
   read_list(UnitAt(input_unit),
-            model.control_points.slice(0, 3 * size_of(model.control_point_count)));
+            model.control_points.slice(0, 3 * count_of(model.control_point_count)));
 }
 
 void read_impedance_file_name(KeywordReader &reader) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "check.h"
+#include "numbers.h"
 
 namespace ssi::generator {
 
@@ -43,10 +44,5 @@ private:
 
 // Tables numbered from 1 to N.
 template <class T, std::int64_t N> using OneBased = IndexedTable<T, 1, N>;
-
-// A non-negative count as a size: a negative count holds nothing.
-constexpr std::size_t size_of(std::int64_t count) {
-  return count > 0 ? static_cast<std::size_t>(count) : std::size_t{0};
-}
 
 } // namespace ssi::generator

@@ -120,7 +120,7 @@ struct ItemFamily {
   // Item `number`'s whole signal slot.
   std::span<const double> signal(Int number) const {
     SSI_CHECK(number >= 1 && number <= item_capacity, "item outside its family");
-    const std::size_t first = signal_stride * size_of(number - 1);
+    const std::size_t first = signal_stride * count_of(number - 1);
     SSI_CHECK(signals.size() >= first + signal_stride, "signal table shorter than its items");
     return signals.span().subspan(first, signal_stride);
   }
@@ -128,7 +128,7 @@ struct ItemFamily {
   std::span<double> signal_to_fill(Int number, std::size_t values) {
     SSI_CHECK(number >= 1 && number <= item_capacity && values <= signal_stride,
               "item outside its family");
-    return signals.slice(signal_stride * size_of(number - 1), values);
+    return signals.slice(signal_stride * count_of(number - 1), values);
   }
 };
 
@@ -138,7 +138,7 @@ struct GroupList {
   std::array<Int, group_capacity> entries{};
   Int count = 0;
   std::span<const Int> listed() const {
-    return std::span<const Int>(entries).first(size_of(count));
+    return std::span<const Int>(entries).first(count_of(count));
   }
 };
 

@@ -26,7 +26,7 @@ std::string mesh_file(Int element_count, bool faces_only) {
   fill_table(model->node_coords, {0.0, -1.5, 2.0, 1.0, 0.0, 0.0});
   std::vector<Int> nodes(2 * node_slots, 0);
   for (Int s = 0; s < node_slots; ++s) {
-    nodes[size_of(s)] = s + 1; // slots 9 to 20 must not show with 8 columns
+    nodes[count_of(s)] = s + 1; // slots 9 to 20 must not show with 8 columns
   }
   nodes[node_slots] = 2;
   fill_table(model->element_nodes, nodes);
