@@ -13,11 +13,11 @@ namespace {
 
 // The layouts of the file, for its writer and its reader alike.
 const Layout &whole_line() {
-  static const Layout layout{"(a)"};
+  static const Layout layout{"(a)"_layout};
   return layout;
 }
 const Layout &counts_line() {
-  static const Layout layout{"(5i5)"};
+  static const Layout layout{"(5i5)"_layout};
   return layout;
 }
 
@@ -52,9 +52,9 @@ std::array<std::int64_t, N> read_counts(int unit,
 } // namespace
 
 void write_handover(int unit, const Header &header, std::span<const LoadGroup> loads) {
-  static const Layout frequency_axis{"('FREQ')"};
-  static const Layout time_axis{"('TEMP')"};
-  static const Layout directions{"(3e15.6)"};
+  static const Layout frequency_axis{"('FREQ')"_layout};
+  static const Layout time_axis{"('TEMP')"_layout};
+  static const Layout directions{"(3e15.6)"_layout};
 
   for (const std::int64_t value :
        {header.static_mode_count, header.dynamic_mode_count, header.control_element_count,

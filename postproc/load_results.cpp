@@ -53,7 +53,7 @@ void make_room(ComplexTable &table, std::size_t count) {
 }
 
 void write_section_number(std::string &name, std::size_t digits_at, std::int64_t section) {
-  static const Layout two_digits{"(I2.2)"};
+  static const Layout two_digits{"(I2.2)"_layout};
   write_to(std::span<char>(name.data() + digits_at, 2), two_digits, section);
 }
 
