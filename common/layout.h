@@ -56,7 +56,6 @@ template <std::size_t N> struct LayoutText {
   char chars[N] = {};
   consteval LayoutText(const char (&text)[N]) { // NOLINT: implicit
     std::copy_n(text, N, chars);
-    check_layout(view());
   }
   constexpr std::string_view view() const { return std::string_view(chars, N - 1); }
 };
@@ -81,7 +80,11 @@ template <LayoutText Text> struct ProgramLayoutText {};
 // A layout of the programs: checked while the code compiles, as any literal,
 // and entered in the registry of the programs' layouts (program_layouts()).
 //   static const Layout line{"(I5,3E15.6)"_layout};
+// The check runs here rather than in LayoutText's constructor, where a failure
+// would only make the template argument unusable and the compiler would not
+// say why.
 template <detail::LayoutText Text> consteval detail::ProgramLayoutText<Text> operator""_layout() {
+  detail::check_layout(Text.view());
   return {};
 }
 
