@@ -32,6 +32,13 @@ void check_field(std::int64_t value) {
 
 std::int64_t code_of(LoadKind kind) { return static_cast<std::int64_t>(kind); }
 
+// Whether a code read from the file names a load kind; any other would pass
+// for none of them and send the load's files down no path at all.
+bool is_load_kind(std::int64_t code) {
+  return code >= code_of(LoadKind::structure_items_only) &&
+         code <= code_of(LoadKind::fluid_sources);
+}
+
 // An integer record: five-column fields, so that a five-digit value beside
 // another one reads back as it was written. Empty lines before it are passed
 // over (a load without soil points leaves one after its count line).
@@ -130,6 +137,12 @@ LoadGroup read_load_group(int unit) {
   load.structure_count = counts[0];
   load.soil_point_count = counts[1];
   load.fluid_point_count = counts[2];
+  if (!is_load_kind(counts[3])) {
+    stop_at_line(
+        load.counts_at,
+        expected_found("type de chargement -1, 0, 1 ou 2 attendu", std::to_string(counts[3])),
+        [] { message_stop(" type de chargement inconnu dans le fichier de passage"); });
+  }
   load.kind = static_cast<LoadKind>(counts[3]);
 
   FixedString<80> axis_line;
