@@ -36,6 +36,10 @@ enum class Unrolling { allowed, never };
 // A layout written as a string literal, checked while the code compiles: a
 // malformed one is not a constant expression, so the program does not build.
 //   static const Layout line{"(I5,3E15.6)"};
+// The programs write theirs with the _layout suffix instead (below), which
+// checks them the same way and also enters them in the registry: inside a
+// constructor the literal is only a value, never a template argument, so
+// this spelling can be checked but not registered. Tests and tools use it.
 class LayoutLiteral {
 public:
   template <std::size_t N>
@@ -66,11 +70,14 @@ bool register_layout(std::string_view text);
 // as a function-local static, compiled on first use, so its constructor runs
 // only if the code around it does: a test could never see them all by
 // constructing them. Instead each distinct literal written with the _layout
-// suffix instantiates this variable, and the initialisation of a variable
-// with static storage runs before main whether or not the function that names
-// it ever runs. A program therefore holds, from its start, the text of every
-// layout of every object file linked into it; the tests that walk the
-// registry link the programs' libraries whole.
+// suffix instantiates this variable (Layout's constructor names it), and the
+// initialisation of a variable with static storage runs before main whether
+// or not the function that names it ever runs. A program therefore holds,
+// from its start, the text of every layout of every object file linked into
+// it, at the cost of one entry per distinct layout; the test that walks the
+// registry takes every object file of the programs' libraries. Simpler than
+// a linker section, and the layouts stay at their call sites, compiled on
+// first use as before.
 template <LayoutText Text> inline const bool registered_layout = register_layout(Text.view());
 
 template <LayoutText Text> struct ProgramLayoutText {};
@@ -103,9 +110,13 @@ inline constexpr RunTimeText run_time_text{};
 
 class Layout {
 public:
+  // Each compiles the layout when it is constructed, the same way; they
+  // differ in what was checked before (see LayoutLiteral, _layout and
+  // RunTimeText).
   explicit Layout(LayoutLiteral text) : Layout(run_time_text, text.text()) {}
   template <detail::LayoutText Text>
   explicit Layout(detail::ProgramLayoutText<Text>) : Layout(run_time_text, Text.view()) {
+    // Naming the variable instantiates it, which is what registers the text.
     static_cast<void>(detail::registered_layout<Text>);
   }
   Layout(RunTimeText, std::string_view text, Unrolling unrolling = Unrolling::allowed);

@@ -1,8 +1,8 @@
 // The grammar of a layout, written once and used twice: the run-time compiler
 // (layout.cpp) hands it a builder that collects the operations, and the
-// compile-time check (LayoutLiteral in layout.h) hands it one that only lets
-// it run, so that a malformed literal layout fails to compile with the same
-// rules that a run-time layout is refused by.
+// compile-time check (LayoutLiteral and the _layout suffix in layout.h) hands
+// it one that only lets it run, so that a malformed literal layout fails to
+// compile by the same rules that refuse a malformed run-time layout.
 #pragma once
 
 #include <array>
