@@ -9,7 +9,7 @@ namespace ssi {
 
 void cnstop(std::string_view message) {
   // The message is a line of its own between the two rows of asterisks.
-  static const Layout framed{"(80('*'),/,a,/,80('*'))"};
+  static const Layout framed{"(80('*'),/,a,/,80('*'))"_layout};
   try {
     write(unit_stderr, framed, message);
   } catch (const Stop &) {

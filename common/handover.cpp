@@ -13,11 +13,11 @@ namespace {
 
 // The layouts of the file, for its writer and its reader alike.
 const Layout &whole_line() {
-  static const Layout layout{"(a)"};
+  static const Layout layout{"(a)"_layout};
   return layout;
 }
 const Layout &counts_line() {
-  static const Layout layout{"(5i5)"};
+  static const Layout layout{"(5i5)"_layout};
   return layout;
 }
 
@@ -31,6 +31,13 @@ void check_field(std::int64_t value) {
 }
 
 std::int64_t code_of(LoadKind kind) { return static_cast<std::int64_t>(kind); }
+
+// Whether a code read from the file names a load kind; any other would pass
+// for none of them and send the load's files down no path at all.
+bool is_load_kind(std::int64_t code) {
+  return code >= code_of(LoadKind::structure_items_only) &&
+         code <= code_of(LoadKind::fluid_sources);
+}
 
 // An integer record: five-column fields, so that a five-digit value beside
 // another one reads back as it was written. Empty lines before it are passed
@@ -52,9 +59,9 @@ std::array<std::int64_t, N> read_counts(int unit,
 } // namespace
 
 void write_handover(int unit, const Header &header, std::span<const LoadGroup> loads) {
-  static const Layout frequency_axis{"('FREQ')"};
-  static const Layout time_axis{"('TEMP')"};
-  static const Layout directions{"(3e15.6)"};
+  static const Layout frequency_axis{"('FREQ')"_layout};
+  static const Layout time_axis{"('TEMP')"_layout};
+  static const Layout directions{"(3e15.6)"_layout};
 
   for (const std::int64_t value :
        {header.static_mode_count, header.dynamic_mode_count, header.control_element_count,
@@ -130,6 +137,12 @@ LoadGroup read_load_group(int unit) {
   load.structure_count = counts[0];
   load.soil_point_count = counts[1];
   load.fluid_point_count = counts[2];
+  if (!is_load_kind(counts[3])) {
+    stop_at_line(
+        load.counts_at,
+        expected_found("type de chargement -1, 0, 1 ou 2 attendu", std::to_string(counts[3])),
+        [] { message_stop(" type de chargement inconnu dans le fichier de passage"); });
+  }
   load.kind = static_cast<LoadKind>(counts[3]);
 
   FixedString<80> axis_line;

@@ -35,7 +35,7 @@ std::string program_and_file(std::string_view file) {
 
 void write_as_is(std::string_view text) {
   // Written as it is: a free-format line would start with a blank.
-  static const Layout as_is{"(A)"};
+  static const Layout as_is{"(A)"_layout};
   try {
     write(unit_stderr, as_is, text);
   } catch (const Stop &) {

@@ -1,7 +1,7 @@
 // Formatted write and read statements: a layout and a typed list of values,
 // on a unit or on an in-memory record (a character variable).
 //
-//   static const Layout line{"(I5,3E15.6)"};
+//   static const Layout line{"(I5,3E15.6)"_layout};  // checked as it compiles
 //   write(unit, line, node, x, y, z);
 //   read(unit, coordinates, values);           // a failure ends the run (exit 2)
 //   if (try_read(unit, coordinates, values) != IoStatus::ok) { ... }

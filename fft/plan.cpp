@@ -72,22 +72,22 @@ void report_factors(int unit, std::int64_t length, std::int64_t count,
                     std::span<const std::int64_t> factors) {
   if (count == 0) {
     // clang-format off
-    static const Layout not_decomposable{"(' *** STOP *** (SECOND)'/      I10,' N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5'//)"};
+    static const Layout not_decomposable{"(' *** STOP *** (SECOND)'/      I10,' N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5'//)"_layout};
     // clang-format on
     write(unit, not_decomposable, length);
     throw Stop{exit_refused};
   }
   if (count < 0) {
     // clang-format off
-    static const Layout too_many{"(' *** STOP *** (SECOND)'/ ' PLUS DE',I10,'  FACTEURS'/ ' IL FAUT AUGMENTER MAXFAC'//)"};
+    static const Layout too_many{"(' *** STOP *** (SECOND)'/ ' PLUS DE',I10,'  FACTEURS'/ ' IL FAUT AUGMENTER MAXFAC'//)"_layout};
     // clang-format on
     write(unit, too_many, factor_capacity);
     throw Stop{exit_refused};
   }
   // clang-format off
-  static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      T10,'NT =',I5,' =',(T24,20(I2:' *')))"};
+  static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      T10,'NT =',I5,' =',(T24,20(I2:' *')))"_layout};
   // clang-format on
-  static const Layout trailer{"(//)"};
+  static const Layout trailer{"(//)"_layout};
   write(unit, report, length, factors.first(static_cast<std::size_t>(count)));
   write(unit, trailer);
 }

@@ -30,7 +30,7 @@ constexpr int command_unit = 18;
 constexpr int freq_unit = 20;
 
 template <std::size_t N> void ask(std::string_view prompt, FixedString<N> &answer) {
-  static const Layout whole_line{"(a)"};
+  static const Layout whole_line{"(a)"_layout};
   write_list(unit_stdout, prompt);
   read(unit_stdin, whole_line, answer.span());
 }
@@ -179,7 +179,7 @@ Answers ask_questions() {
   ask("est-ce un calcul des impedances ? (o/n)", answer);
   answers.impedance_mode = answer[0] == 'o';
   if (answers.impedance_mode) {
-    static const Layout whole_line{"(a)"};
+    static const Layout whole_line{"(a)"_layout};
     read(unit_stdin, whole_line, answers.impedance_result_file.span());
     read(unit_stdin, whole_line, answers.force_result_file.span());
   }
@@ -238,8 +238,8 @@ void adjust_after_reading(Model &model) {
 }
 
 void write_frequency_file(const Model &model) {
-  static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"};
-  static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"};
+  static const Layout range{"('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)"_layout};
+  static const Layout list{"('FREQUENCE ',I8,/,(6f12.5))"_layout};
   show_stage("ecriture du fichier des frequences");
   open_unit(freq_unit, model.freq_file.view(), OpenFor::staged_writing);
   if (model.freq_list_count == 0) {

@@ -27,7 +27,7 @@ constexpr int handover_unit = 14;
 } // namespace
 
 Answers ask_questions() {
-  static const Layout answer{"(a)"};
+  static const Layout answer{"(a)"_layout};
   Answers answers;
   write_list(unit_stdout, "fichier de sortie murve");
   read(unit_stdin, answer, answers.output_base);
@@ -50,7 +50,7 @@ void run_ptmurve_with_answers(const Answers &answers) {
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
   const handover::Header header = handover::read_header(handover_unit, generic_name.view());
 
-  static const Layout load_suffix{"('.',i2.2)"};
+  static const Layout load_suffix{"('.',i2.2)"_layout};
   ResultTables tables;
   // Sections are numbered across the loads of the run.
   std::int64_t section = 0;

@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 3> quantity_endings{".d", ".v", ".a"};
 // "<generic>.NN": the section's number in two digits (asterisks beyond 99,
 // for a load whose files are not read).
 std::string numbered_base(std::string_view short_generic, std::int64_t section) {
-  static const Layout two_digits{"(I2.2)"};
+  static const Layout two_digits{"(I2.2)"_layout};
   std::string base = std::string(short_generic) + ".00";
   write_to(std::span<char>(base.data() + short_generic.size() + 1, 2), two_digits, section);
   return base;

@@ -91,13 +91,13 @@ void read_blocks(int unit, const Layout &layout, const BlockShape &shape, std::s
 
 void read_frequency_results(int unit, const BlockShape &shape, std::span<double> axis,
                             std::span<Complex> table) {
-  static const Layout frequency_lines{"(//,(4e15.6))"};
+  static const Layout frequency_lines{"(//,(4e15.6))"_layout};
   read_blocks(unit, frequency_lines, shape, axis, table);
 }
 
 void read_time_results(int unit, const BlockShape &shape, std::span<double> axis,
                        std::span<double> table) {
-  static const Layout time_lines{"(//,(2e15.6))"};
+  static const Layout time_lines{"(//,(2e15.6))"_layout};
   read_blocks(unit, time_lines, shape, axis, table);
 }
 

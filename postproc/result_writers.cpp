@@ -34,7 +34,7 @@ RowSpan row_span(RowRange rows, std::int64_t row_count) {
 template <class Value, class Pick>
 void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowRange then_rows,
                 Pick pick) {
-  static const Layout six_per_line{"(6(1pe12.5))"};
+  static const Layout six_per_line{"(6(1pe12.5))"_layout};
   constexpr std::size_t piece = 6 * 1024;
   const std::size_t axis_count = count_of(table.axis_length);
   SSI_CHECK(axis_count * count_of(table.row_count) <= table.values.size(),
@@ -83,14 +83,14 @@ void write_values(int unit, const ResponseTable<double> &table, RowRange rows, R
 }
 
 void write_axis_header(int unit, std::span<const double> axis, std::int64_t axis_length) {
-  static const Layout axis_header{"(i6,/,6(1pe12.5))"};
+  static const Layout axis_header{"(i6,/,6(1pe12.5))"_layout};
   const std::size_t count = count_of(axis_length);
   SSI_CHECK(count <= axis.size(), "axis header longer than the axis");
   write(unit, axis_header, axis_length, axis.first(count));
 }
 
 void write_force_blocks(int unit, const ForceTable &forces) {
-  static const Layout char_block{"('CHAR',2I4,/,(3E15.6))"};
+  static const Layout char_block{"('CHAR',2I4,/,(3E15.6))"_layout};
   const std::size_t frequencies = count_of(forces.frequency_count);
   const std::size_t unknowns = count_of(forces.unknown_count);
   SSI_CHECK(frequencies <= forces.frequencies.size(), "force table longer than its axis");

@@ -98,7 +98,7 @@ void write_soil_copy(const Name &copy, const Model &model) {
 
 // The texts of the menus, and the soil copy when the run needs one.
 CommandTexts prepare_texts(const Model &model) {
-  static const Layout rfic_layout{"('RFIC ',2f8.1)"};
+  static const Layout rfic_layout{"('RFIC ',2f8.1)"_layout};
   CommandTexts texts;
   texts.binary_marker = model.binary_flag ? " BINA" : "";
   if (model.rfic > 0.0) {
@@ -161,20 +161,21 @@ void write_result_requests(int unit, const Model &model, const CommandTexts &tex
   static const Layout impedance_request{
       "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'DOMAINE ',i4,/, 'POST',/, "
       "'FICH ',a,a5,/, 'IMPDC ',/,'FREQ TOUTES',/,'CHPU TOUS',/,'CHPT TOUS',/, 'FINP',/, "
-      "'*')"};
+      "'*')"_layout};
   static const Layout force_request{
       "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'DOMAINE ',i4,/, 'POST',/, "
-      "'FICH ',a,/, 'FORCE ',/,'FREQ TOUTES',/,'TUDM TOUS',/,'UI TOUS',/, 'FINP',/, '*')"};
+      "'FICH ',a,/, 'FORCE ',/,'FREQ TOUTES',/,'TUDM TOUS',/,'UI TOUS',/, 'FINP',/, '*')"_layout};
   static const Layout signal_request{
       "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'SIGNAL DIRAC DEPL',/, "
-      "'DOMAINE ',i4,/, 'POST',/, 'LIRE ',a,/, 'FINP')"};
+      "'DOMAINE ',i4,/, 'POST',/, 'LIRE ',a,/, 'FINP')"_layout};
   if (!model.answers.impedance_result_file.blank()) {
     write(unit, impedance_request, result_domain(model),
           up_to_blank(model.answers.impedance_result_file.view()), texts.binary_marker);
   }
   // With inclined waves the induced-force blocks have asked for the forces.
   if (!model.answers.force_result_file.blank() && !model.inclined_waves) {
-    write(unit, force_request, result_domain(model), up_to_blank(model.answers.force_result_file.view()));
+    write(unit, force_request, result_domain(model),
+          up_to_blank(model.answers.force_result_file.view()));
   }
   if (!model.signal_request.blank()) {
     // The text after the keyword FICP, without the blank that followed it.
@@ -183,7 +184,7 @@ void write_result_requests(int unit, const Model &model, const CommandTexts &tex
 }
 
 void write_end(int unit) {
-  static const Layout end{"( '* Fin de l execution ',/, '* -------------------',/, 'FIN')"};
+  static const Layout end{"( '* Fin de l execution ',/, '* -------------------',/, 'FIN')"_layout};
   write(unit, end);
 }
 

@@ -32,26 +32,26 @@ void write_data_opening(int unit, const Model &model, const CommandTexts &texts)
       "'* Lecture du maillage',/, '*--------------------',/, 'MVOL ',a,/, '*',/, "
       "'* Definition du groupe lie a la structure',/, "
       "'*----------------------------------------',/, 'GROUP ',/,      "
-      "(I4,' VOLUME ',/, 'FIN '))"};
+      "(I4,' VOLUME ',/, 'FIN '))"_layout};
   write(unit, opening, texts.short_name, model.title.view().substr(0, Name::size()),
         model.mesh_file, structure_groups(model));
 }
 
 void write_modes_and_integration(int unit, const Model &model) {
   static const Layout modes{"('FING ',/, '*',/, '* Definition des modes',/, "
-                            "'*---------------------',/, 'CHAMP ',/, 'LIRE ',a,/, '*')"};
+                            "'*---------------------',/, 'CHAMP ',/, 'LIRE ',a,/, '*')"_layout};
   static const Layout integration{
       "( '* Parametres d integration',/, '*-------------------------',/, '*',/, "
       "'INTEGRATION RECT 6 8 TRIANGLE 12 12',/, '*',/, '* Plage de frequence VELK',/, "
-      "'*-------------------------',/, '*')"};
+      "'*-------------------------',/, '*')"_layout};
   write(unit, modes, model.field_file);
   write(unit, integration);
 }
 
 void write_frequencies(int unit, const Model &model) {
   static const Layout frequency_range{
-      "('FREQUENCE DE ',(F12.5),' A ',(F12.5),' PAS ',(F12.5),/, '*')"};
-  static const Layout frequency_list{"('FREQUENCE ',I8,/,(6f12.5))"};
+      "('FREQUENCE DE ',(F12.5),' A ',(F12.5),' PAS ',(F12.5),/, '*')"_layout};
+  static const Layout frequency_list{"('FREQUENCE ',I8,/,(6f12.5))"_layout};
   if (model.freq_list_count == 0) {
     write(unit, frequency_range, model.frequency_range.minimum, model.frequency_range.maximum,
           model.frequency_range.step);
@@ -65,10 +65,10 @@ void write_frequencies(int unit, const Model &model) {
 void write_subdomains(int unit, const Model &model) {
   static const Layout subdomain_heading{
       "( '* Definition du sous-domaine ',i4,/, '*----------------------------',/, '*',/, "
-      "'SDOMAINE ',i4,' GROUPE ',(10i4) )"};
-  static const Layout description{"(a80)"};
-  static const Layout control{"('CONTROLE',I8,/,(3f12.5))"};
-  static const Layout subdomain_end{"('FINS ',/, '*')"};
+      "'SDOMAINE ',i4,' GROUPE ',(10i4) )"_layout};
+  static const Layout description{"(a80)"_layout};
+  static const Layout control{"('CONTROLE',I8,/,(3f12.5))"_layout};
+  static const Layout subdomain_end{"('FINS ',/, '*')"_layout};
   for (Int j = 1; j <= model.subdomain_count; ++j) {
     write(unit, subdomain_heading, j, j, model.subdomains[j].groups.listed());
     write(unit, description, model.subdomains[j].description);
@@ -84,7 +84,7 @@ void write_subdomains(int unit, const Model &model) {
 void write_data_closing(int unit) {
   static const Layout closing{
       "( '* Fin du menu DATA',/, '*-----------------',/, '*',/, 'FIND',/,80('*'),/, '*',/, "
-      "'* Debut de l execution',/, '*---------------------',/, '*')"};
+      "'* Debut de l execution',/, '*---------------------',/, '*')"_layout};
   write(unit, closing);
 }
 

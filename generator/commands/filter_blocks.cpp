@@ -21,12 +21,12 @@ namespace {
 void write_filter_block(int unit, Int subdomain, const SpectrumAxis &axis,
                         std::string_view filter_name, Int fields_before, bool in_time) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE ',i2,/, 'POST',/, "
-                                   "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
+                                   "'SPEC NF= ',I5,' FMAX= ',F12.5)"_layout};
   static const Layout filter_request{"( 'FICH ',(a),/, 'CUI FLTI',/, 'FREQ TOUTES',/, "
                                      "'CHAMP DE ',i2,' A ',i2,' PAS 1',/, "
-                                     "'POINTS DE 1 A 1 PAS 1',/, 'DDL TOUS',/, '*')"};
-  static const Layout time_end{"('FINT',/,'FINP',/,'*')"};
-  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"};
+                                     "'POINTS DE 1 A 1 PAS 1',/, 'DDL TOUS',/, '*')"_layout};
+  static const Layout time_end{"('FINT',/,'FINP',/,'*')"_layout};
+  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"_layout};
   write(unit, dirac_header, subdomain, axis.frequency_count, axis.highest_frequency);
   write(unit, filter_request, filter_name, fields_before + 1, fields_before + 3);
   write(unit, in_time ? time_end : frequency_end);

@@ -9,10 +9,10 @@ namespace ssi::generator {
 void write_frequency_loop_opening(int unit, const Model &model, const SubdomainLoading &loading) {
   static const Layout frequency_loop_with_green{
       "( '* Boucle sur les frequences ',/, '* --------------------------',/, "
-      "'DOFR TOUTES SAVE MVFD TOT UI TUI IMPD FORCE SOLG5',/, '*',/, '*')"};
+      "'DOFR TOUTES SAVE MVFD TOT UI TUI IMPD FORCE SOLG5',/, '*',/, '*')"_layout};
   static const Layout frequency_loop{
       "( '* Boucle sur les frequences ',/, '* --------------------------',/, "
-      "'DOFR TOUTES SAVE MVFD TOT UI TUI IMPD FORCE',/, '*',/, '*')"};
+      "'DOFR TOUTES SAVE MVFD TOT UI TUI IMPD FORCE',/, '*',/, '*')"_layout};
   if (model.subdomain_count <= 1) {
     return;
   }
@@ -24,9 +24,9 @@ void write_impedances(int unit, const Model &model, const CommandTexts &texts,
                       const SubdomainLoading &loading) {
   static const Layout impedance_with_fields{
       "( '* Calcul des impedances et des force induites',/, '*',/, "
-      "'EXEC UGTG UD0 CHAMP IMPEDANCE FORCE ',a21,/, '*')"};
+      "'EXEC UGTG UD0 CHAMP IMPEDANCE FORCE ',a21,/, '*')"_layout};
   static const Layout impedance{"( '* Calcul des impedances et des force induites',/, '*',/, "
-                                "'EXEC UGTG IMPEDANCE FORCE ',a21,/, '*')"};
+                                "'EXEC UGTG IMPEDANCE FORCE ',a21,/, '*')"_layout};
   for (Int j = model.structure_subdomain + 1; j <= model.subdomain_count; ++j) {
     write_domain_heading(unit, j);
     const SubdomainClass kind = subdomain_class(model.subdomains[j]);
@@ -49,7 +49,7 @@ void write_impedances(int unit, const Model &model, const CommandTexts &texts,
 void write_interaction(int unit, const Model &model) {
   static const Layout interaction{"( '* Resolution du probleme d interaction ',/, "
                                   "'* -------------------------------------',/, "
-                                  "'EXEC GLOBAL',/, '*')"};
+                                  "'EXEC GLOBAL',/, '*')"_layout};
   if (model.subdomain_count > 1) {
     write(unit, interaction);
   }
@@ -58,8 +58,8 @@ void write_interaction(int unit, const Model &model) {
 void write_field_synthesis(int unit, const Model &model, const CommandTexts &texts) {
   static const Layout synthesis{"( '* Synthese des champs dans le domaine ',i4,/, "
                                 "'* --------------------------------',/, 'DOMAINE ',i4,/, "
-                                "'EXEC DIFFRACTE UTOT TTOT',/, '*')"};
-  static const Layout synthesis_end{"('EXEC CONTROLE UTOT TTOT NOGEO',/, '*')"};
+                                "'EXEC DIFFRACTE UTOT TTOT',/, '*')"_layout};
+  static const Layout synthesis_end{"('EXEC CONTROLE UTOT TTOT NOGEO',/, '*')"_layout};
   const bool control_points = model.control_point_count > 0 || model.control_points_present;
   if (model.answers.impedance_mode || !model.field_synthesis || !control_points) {
     return;
@@ -81,7 +81,7 @@ void write_frequency_loop_end(int unit, const Model &model) {
   static const Layout loop_end{
       "( '* Fin de la boucle sur les frequences ',/, "
       "'* ------------------------------------',/, 'ENDF',/, '*',/, '* Post-traitement ',/, "
-      "'* ----------------',/, '*',/, 'DOMAINE 0',/, '*')"};
+      "'* ----------------',/, '*',/, 'DOMAINE 0',/, '*')"_layout};
   if (model.subdomain_count > 1) {
     write(unit, loop_end);
   }

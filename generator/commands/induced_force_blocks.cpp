@@ -12,13 +12,13 @@ namespace ssi::generator {
 FieldBases write_induced_force_blocks(int unit, const Model &model, Int load_number,
                                       const InducedForceRequest &request, FieldBases bases) {
   static const Layout dirac_header{"('*',/, 'SIGNAL DIRAC',/, 'DOMAINE ',i2,/, 'POST',/, "
-                                   "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
+                                   "'SPEC NF= ',I5,' FMAX= ',F12.5)"_layout};
   static const Layout filtered_force{"('*',/, 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, "
                                      "'FORC LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, "
-                                     "'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*')"};
+                                     "'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*')"_layout};
   static const Layout force{"('FICH ',(a),/, 'FORC LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, "
-                            "'TUDM DE 1 A ',I7,/, 'UI ',I4,/, '*')"};
-  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"};
+                            "'TUDM DE 1 A ',I7,/, 'UI ',I4,/, '*')"_layout};
+  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"_layout};
   write_list(unit_stdout, "wrfrc");
 
   const Load &load = model.loads[load_number];

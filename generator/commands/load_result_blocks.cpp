@@ -57,9 +57,9 @@ ResultNames result_names(const std::string &name, std::string_view suffix = {}) 
 // The signal that the solver applies to the item, on the load's own axis.
 void write_signal_header(int unit, const Load &load, const Line &signal_file) {
   static const Layout time_signal{"('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, "
-                                  "'TIME NT= ',I5,' TMAX= ',F12.5)"};
+                                  "'TIME NT= ',I5,' TMAX= ',F12.5)"_layout};
   static const Layout frequency_signal{"('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, "
-                                       "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
+                                       "'SPEC NF= ',I5,' FMAX= ',F12.5)"_layout};
   if (load.is_time) {
     write(unit, time_signal, signal_file, load.time.step_count, load.time.duration);
   } else {
@@ -71,9 +71,9 @@ void write_signal_header(int unit, const Load &load, const Line &signal_file) {
 // own axis.
 void write_points_header(int unit, const Load &load) {
   static const Layout time_points{"('*',/, 'DOMAINE 2',/, 'POST',/, "
-                                  "'TIME NT= ',I5,' TMAX= ',F12.5)"};
+                                  "'TIME NT= ',I5,' TMAX= ',F12.5)"_layout};
   static const Layout frequency_points{"('*',/, 'DOMAINE 2',/, 'POST',/, "
-                                       "'SPEC NF= ',I5,' FMAX= ',F12.5)"};
+                                       "'SPEC NF= ',I5,' FMAX= ',F12.5)"_layout};
   if (load.is_time) {
     write(unit, time_points, load.time.step_count, load.time.duration);
   } else {
@@ -82,8 +82,8 @@ void write_points_header(int unit, const Load &load) {
 }
 
 void write_axis_end(int unit, const Load &load) {
-  static const Layout time_end{"('FINT',/,'FINP',/,'*')"};
-  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"};
+  static const Layout time_end{"('FINT',/,'FINP',/,'*')"_layout};
+  static const Layout frequency_end{"('FINS',/,'FINP',/,'*')"_layout};
   write(unit, load.is_time ? time_end : frequency_end);
 }
 
@@ -95,18 +95,18 @@ void write_modal_results(int unit, const std::string &modal_file, const std::str
       "'TUDM DE 1 A ',I7,/, 'UI DE ',i4,' A ',i4,' PAS 1',/, '*',/, 'FICH ',(a),/, "
       "'MVFD LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, "
       "'UI DE ',i4,' A ',i4,' PAS 1',/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE ACCELERATION',/, "
-      "'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI DE ',i4,' A ',i4,' PAS 1',/, '*')"};
+      "'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI DE ',i4,' A ',i4,' PAS 1',/, '*')"_layout};
   static const Layout modal_single{
       "('FICH ',(a),/, 'MVFD LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, "
       "'UI ',I4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE VITESSE',/, 'FREQ TOUTES',/, "
       "'TUDM DE 1 A ',I7,/, 'UI ',I4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE ACCELERATION',/, "
-      "'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',I4,/,'*')"};
+      "'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',I4,/,'*')"_layout};
   static const Layout modal_filtered{
       "('*',/, 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, 'MVFD LEGENDE DEPLACEMENTS',/, "
       "'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*',/, 'FICH ',(a),/, "
       "'MVFD LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*',/, "
       "'FICH ',(a),/, 'MVFD LEGENDE ACCELERATION',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, "
-      "'UI ',i4,/, '*')"};
+      "'UI ',i4,/, '*')"_layout};
   switch (fields.form) {
   case ResultFields::seismic_range: {
     const ResultNames files = result_names(modal_file);
@@ -146,21 +146,21 @@ void write_point_results(int unit, const Model &model, const std::string &point_
       "'CHAMP DE ',i4,' A ',i4,' PAS 1',/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, "
       "'DDL TOUS',/, '*',/, 'FICH ',(a),/, 'CSOL LEGENDE ACCELERATIONS',/, 'FREQ TOUTES',/, "
       "'CHAMP DE ',i4,' A ',i4,' PAS 1',/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, "
-      "'DDL TOUS',/, '*')"};
+      "'DDL TOUS',/, '*')"_layout};
   static const Layout points_total{
       "('*',/, 'FICH ',(a),/, 'CTOT LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, "
       "'CHAMP ',I4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, "
       "'FICH ',(a),/, 'CTOT LEGENDE VITESSES',/, 'FREQ TOUTES',/, 'CHAMP ',I4,/, "
       "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, "
       "'CTOT LEGENDE ACCELERATIONS',/, 'FREQ TOUTES',/, 'CHAMP ',I4,/, "
-      "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')"};
+      "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')"_layout};
   static const Layout points_filtered{
       "( 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, 'CSOL LEGENDE DEPLACEMENTS',/, "
       "'FREQ TOUTES',/, 'CHAMP ',i4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, "
       "'*',/, 'FICH ',(a),/, 'CSOL LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'CHAMP ',i4,/, "
       "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, "
       "'CSOL LEGENDE ACCELERATIONS',/, 'FREQ TOUTES',/, 'CHAMP ',i4,/, "
-      "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')"};
+      "'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')"_layout};
   const Int first_point = model.control_point_count + 1;
   const Int last_point = model.control_point_count + model.control_element_count;
   switch (fields.form) {

@@ -42,9 +42,9 @@ namespace {
 } // namespace
 
 void copy_soil_with_plane_force(int input_unit, int output_unit) {
-  static const Layout soil_line{"(A80)"};
-  static const Layout plane_source{"('SOURCE 1',/, 'FORCe PLANE POSItion',i4)"};
-  static const Layout algorithm{"('ALGO')"};
+  static const Layout soil_line{"(A80)"_layout};
+  static const Layout plane_source{"('SOURCE 1',/, 'FORCe PLANE POSItion',i4)"_layout};
+  static const Layout algorithm{"('ALGO')"_layout};
   Int layer_count = 0;
   bool mate_seen = false;
   bool sour_seen = false;

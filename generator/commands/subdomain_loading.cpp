@@ -19,19 +19,20 @@ namespace {
 void write_green_line_on(int unit, double z0, std::string_view marker, const Name &file) {
   static const Layout green{"( '* Chargement des fonctions de Green ',/, "
                             "'* ----------------------------------',/, "
-                            "'SOLG5 Z0 ',F12.5,2x,a5,/, 'LIRE ',a70)"};
+                            "'SOLG5 Z0 ',F12.5,2x,a5,/, 'LIRE ',a70)"_layout};
   write(unit, green, z0, marker, file);
 }
 
 void write_incident_count(int unit, Int count) {
   static const Layout inci{"( '*',/, '* Definition des champs incidents ',/, "
-                           "'* --------------------------------',/, 'INCI ',i3)"};
+                           "'* --------------------------------',/, 'INCI ',i3)"_layout};
   write(unit, inci, count);
 }
 
 void write_incident_computation(int unit) {
-  static const Layout exec_inci{"( '* Calcul des champs incidents ',/, "
-                                "'* --------------------------------',/, 'EXEC INCI',/, '*')"};
+  static const Layout exec_inci{
+      "( '* Calcul des champs incidents ',/, "
+      "'* --------------------------------',/, 'EXEC INCI',/, '*')"_layout};
   write(unit, exec_inci);
 }
 
@@ -74,9 +75,9 @@ IncidentFieldPlan plan_incident_fields(const Model &model) {
 void write_fields_per_load(int unit, const Model &model, Int count) {
   static const Layout inclined_planes{
       "( 'PLANE SV 1. ',/,F12.5,F12.5,F12.5,/, 'PLANE SH 1. ',/,F12.5,F12.5,F12.5,/, "
-      "'PLANE P 1.  ',/,F12.5,F12.5,F12.5)"};
+      "'PLANE P 1.  ',/,F12.5,F12.5,F12.5)"_layout};
   static const Layout source{"('SOURCE ',F12.5,F12.5,F12.5,/                          "
-                             ",F12.5,F12.5,F12.5)"};
+                             ",F12.5,F12.5,F12.5)"_layout};
   if (count > 0) {
     write_incident_count(unit, count);
   }
@@ -101,10 +102,10 @@ void write_shared_vertical_waves(int unit, const Model &model, const CommandText
                                  bool stratified) {
   static const Layout vertical_planes_in_soil{
       "( 'DPLANE SV 1. Z0 ',F12.5,/,'0. 0. 1.',/, 'DPLANE SH 1. Z0 ',F12.5,/,'0. 0. 1.',/, "
-      "'DPLANE P 1. Z0 ',F12.5,/,'0. 0. 1.')"};
+      "'DPLANE P 1. Z0 ',F12.5,/,'0. 0. 1.')"_layout};
   static const Layout vertical_planes{"( 'PLANE SV 1. ',/,'0. 0. 1.',/, "
                                       "'PLANE SH 1. ',/,'0. 0. 1.',/, "
-                                      "'PLANE P 1. ',/,'0. 0. 1.')"};
+                                      "'PLANE P 1. ',/,'0. 0. 1.')"_layout};
   if (stratified) {
     write_green_line(unit, model, texts);
   }
@@ -124,8 +125,8 @@ void write_shared_vertical_waves(int unit, const Model &model, const CommandText
 void write_incident_computations(int unit, const Model &model, Int count, bool stratified) {
   static const Layout plane_wave_computation{
       "( '* Calcul des champs incidents ondes planes ',/, "
-      "'* ----------------------------------------',/, 'EXEC SPEC',/, '*')"};
-  static const Layout control_computation{"('EXEC CONTROLE UI',/, '*')"};
+      "'* ----------------------------------------',/, 'EXEC SPEC',/, '*')"_layout};
+  static const Layout control_computation{"('EXEC CONTROLE UI',/, '*')"_layout};
   if (stratified && model.inclined_waves) {
     write(unit, plane_wave_computation);
   }
@@ -185,7 +186,7 @@ Int write_incident_fields(int unit, const Model &model, const CommandTexts &text
 // Fluid sources of a fluid sub-domain: one per fluid point of each
 // fluid-source load, counted over the fluid points of every load.
 void write_fluid_sources(int unit, const Model &model) {
-  static const Layout fluid_source{"('SOURCE ',F12.5,F12.5,F12.5,/ '1.')"};
+  static const Layout fluid_source{"('SOURCE ',F12.5,F12.5,F12.5,/ '1.')"_layout};
   if (model.load_count == 0) {
     return;
   }
@@ -217,9 +218,9 @@ void write_structure_loading(int unit, const Model &model, const CommandTexts &t
   static const Layout exterior{
       "( '*',/, '* Chargement du domaine structure ',/, "
       "'* --------------------------------',/, '* Matrice de masse, rigidite et chargement',/, "
-      "'* ----------------------------------------',/, '*',/, 'EXTERIEUR',/, 'LIRE ',a)"};
-  static const Layout load_file{"('LIRE ',a)"};
-  static const Layout exterior_end{"( 'FINE ',/, '*')"};
+      "'* ----------------------------------------',/, '*',/, 'EXTERIEUR',/, 'LIRE ',a)"_layout};
+  static const Layout load_file{"('LIRE ',a)"_layout};
+  static const Layout exterior_end{"( 'FINE ',/, '*')"_layout};
   write(unit, exterior, texts.local_model_name);
   // The last eight characters of the template before its first blank:
   // ".00.cext", whose two digits become the load number.
@@ -258,7 +259,7 @@ SubdomainClass subdomain_class(const Subdomain &subdomain) {
 
 void write_domain_heading(int unit, Int subdomain) {
   static const Layout heading{"( '*',/, '* Chargement du domaine ',i4,/, "
-                              "'* ---------------------------',/, 'DOMAINE ',i4,/, '*')"};
+                              "'* ---------------------------',/, 'DOMAINE ',i4,/, '*')"_layout};
   write(unit, heading, subdomain, subdomain);
 }
 
@@ -271,8 +272,9 @@ void write_green_line_on_copy(int unit, const Model &model, const CommandTexts &
 }
 
 void write_green_computation(int unit) {
-  static const Layout compute{"( '*',/, '* Calcul dans le sol ',/, '* -------------------',/, "
-                              "'* Calcul des fonctions de Green',/, '*',/, 'EXEC SPFR ',/, '*')"};
+  static const Layout compute{
+      "( '*',/, '* Calcul dans le sol ',/, '* -------------------',/, "
+      "'* Calcul des fonctions de Green',/, '*',/, 'EXEC SPFR ',/, '*')"_layout};
   write(unit, compute);
 }
 

@@ -7,9 +7,9 @@
 namespace ssi::generator {
 
 void write_generalised_loads(int unit, const Model &model, const Load &load) {
-  static const Layout heading{"('FORC',2X,I5)"};
-  static const Layout mode_force{"(I5,e15.6)"};
-  static const Layout end_of_item{"('FIN MODE ',I5)"};
+  static const Layout heading{"('FORC',2X,I5)"_layout};
+  static const Layout mode_force{"(I5,e15.6)"_layout};
+  static const Layout end_of_item{"('FIN MODE ',I5)"_layout};
 
   const ItemRange &items = load.structure_items;
   write(unit, heading, items.count);

@@ -7,10 +7,10 @@
 namespace ssi::generator {
 
 void write_interface_mesh(int unit, const Model &model) {
-  static const Layout heading{"('COUPLAGE VELK MURVE',/,2I6,/,'(3E15.6)')"};
-  static const Layout coordinates{"(3e15.6)"};
-  static const Layout eight_nodes{"(8i5,5X,'GR',I5)"};
-  static const Layout twenty_nodes{"(20i5,5X,'GR',I5)"};
+  static const Layout heading{"('COUPLAGE VELK MURVE',/,2I6,/,'(3E15.6)')"_layout};
+  static const Layout coordinates{"(3e15.6)"_layout};
+  static const Layout eight_nodes{"(8i5,5X,'GR',I5)"_layout};
+  static const Layout twenty_nodes{"(20i5,5X,'GR',I5)"_layout};
 
   write(unit, heading, model.node_count, model.element_count);
   const std::size_t nodes = count_of(model.node_count);

@@ -22,8 +22,8 @@ constexpr std::size_t node_line_bytes = 51;
 // node by node, which writes the same lines without building a list of
 // every value of the mode.
 void write_mode(int unit, std::span<const double> mode, std::size_t nodes) {
-  static const Layout node_line{"(I5,3E15.6)"};
-  static const Layout end_of_mode{"('FIN')"};
+  static const Layout node_line{"(I5,3E15.6)"_layout};
+  static const Layout end_of_mode{"('FIN')"_layout};
   if (nodes == 0) {
     write(unit, node_line);
   }
@@ -46,12 +46,12 @@ void write_modes(int unit, std::span<const double> modes, std::int64_t mode_coun
 } // namespace
 
 void write_mode_fields(int unit, const Model &model) {
-  static const Layout group_line{"('GROUPE ',10i4)"};
-  static const Layout mode_count_line{"('MODE ',I7)"};
-  static const Layout unit_field{"((I5,3E15.6),/,'FIN')"};
-  static const Layout zero_field{"('TOUS',5X,3E15.6,/,'FIN')"};
-  static const Layout other_group{"('GROUPE ',i4,/,a)"};
-  static const Layout end_of_file{"('FINC',/,'EOF')"};
+  static const Layout group_line{"('GROUPE ',10i4)"_layout};
+  static const Layout mode_count_line{"('MODE ',I7)"_layout};
+  static const Layout unit_field{"((I5,3E15.6),/,'FIN')"_layout};
+  static const Layout zero_field{"('TOUS',5X,3E15.6,/,'FIN')"_layout};
+  static const Layout other_group{"('GROUPE ',i4,/,a)"_layout};
+  static const Layout end_of_file{"('FINC',/,'EOF')"_layout};
 
   const std::size_t nodes = count_of(model.node_count);
   const std::span<const Int> groups = model.subdomains[model.structure_subdomain].groups.listed();

@@ -10,9 +10,9 @@
 namespace ssi::generator {
 
 void write_reduced_model(int unit, const Model &model) {
-  static const Layout heading_with_damping{"('CRAIG',2X,2I5,' AMORTISSEMENT ')"};
-  static const Layout heading{"('CRAIG',2X,2I5)"};
-  static const Layout values{"(5e18.10)"};
+  static const Layout heading_with_damping{"('CRAIG',2X,2I5,' AMORTISSEMENT ')"_layout};
+  static const Layout heading{"('CRAIG',2X,2I5)"_layout};
+  static const Layout values{"(5e18.10)"_layout};
 
   const bool damping = model.damping_given;
   write(unit, damping ? heading_with_damping : heading, model.static_mode_count,

@@ -119,7 +119,7 @@ void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64
 Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
                          const ItemFamily &family, std::string_view signal_template,
                          Int file_counter) {
-  static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"};
+  static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"_layout};
 
   check_signal_limits(load, file_counter, range.count);
   fft::select_transform_backend(builtin_backend);

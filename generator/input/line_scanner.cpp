@@ -31,7 +31,7 @@ std::string_view first_twenty(std::string_view word) {
 } // namespace
 
 bool read_significant_line(int unit, std::span<char> line) {
-  static const Layout whole_line{"(A)"};
+  static const Layout whole_line{"(A)"_layout};
   for (;;) {
     const IoStatus status = try_read(unit, whole_line, line);
     if (status != IoStatus::ok) {
@@ -80,7 +80,7 @@ void take_word(std::span<char> word, std::span<char> line) {
 }
 
 std::optional<std::int64_t> convert_integer(std::string_view word) {
-  static const Layout integer_word{"(BN,I20.0)"};
+  static const Layout integer_word{"(BN,I20.0)"_layout};
   std::int64_t value = 0;
   if (try_read_from(first_twenty(word), integer_word, value) != IoStatus::ok) {
     return std::nullopt;
@@ -89,7 +89,7 @@ std::optional<std::int64_t> convert_integer(std::string_view word) {
 }
 
 std::optional<double> convert_real(std::string_view word) {
-  static const Layout real_word{"(BN,E20.0)"};
+  static const Layout real_word{"(BN,E20.0)"_layout};
   double value = 0.0;
   if (try_read_from(first_twenty(word), real_word, value) != IoStatus::ok) {
     return std::nullopt;
@@ -100,7 +100,7 @@ std::optional<double> convert_real(std::string_view word) {
 // The diagnostic names the file the word came from, which tells the user
 // where to look.
 std::int64_t strict_integer(std::string_view word, int unit, SourcePosition where) {
-  static const Layout integer_word{"(BN,I20.0)"};
+  static const Layout integer_word{"(BN,I20.0)"_layout};
   std::int64_t value = 0;
   const IoStatus status = try_read_from(first_twenty(word), integer_word, value);
   if (status != IoStatus::ok) {
@@ -110,7 +110,7 @@ std::int64_t strict_integer(std::string_view word, int unit, SourcePosition wher
 }
 
 double strict_real(std::string_view word, int unit, SourcePosition where) {
-  static const Layout real_word{"(BN,E20.0)"};
+  static const Layout real_word{"(BN,E20.0)"_layout};
   double value = 0.0;
   const IoStatus status = try_read_from(first_twenty(word), real_word, value);
   if (status != IoStatus::ok) {
@@ -121,7 +121,7 @@ double strict_real(std::string_view word, int unit, SourcePosition where) {
 
 namespace {
 const Layout &six_per_line() {
-  static const Layout layout{"(6(1X,1pe12.5))"};
+  static const Layout layout{"(6(1X,1pe12.5))"_layout};
   return layout;
 }
 } // namespace

@@ -71,9 +71,9 @@ struct ElementBlock {
 // Reads the block's element lines into its slots (20 per element) and
 // groups (numbered within the block).
 ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> groups) {
-  static const Layout whole_line{"(A)"};
+  static const Layout whole_line{"(A)"_layout};
   static const Layout group_warning{"(' *** STOP/IELEMG *****'/ ' IL Y A AU MOINS UN GROUPE "
-                                    "VIDE '/, ' NB GROUPE = ',I7,'GROUPE MAX = ',I7)"};
+                                    "VIDE '/, ' NB GROUPE = ',I7,'GROUPE MAX = ',I7)"_layout};
   const std::size_t elements = groups.size();
   ElementLine line;
   ElementWord word;
@@ -215,7 +215,7 @@ void set_subdomains(const KeywordReader &reader, SubdomainVariant variant, Int c
 } // namespace
 
 void read_title(KeywordReader &reader) {
-  static const Layout whole_line{"(a)"};
+  static const Layout whole_line{"(a)"_layout};
   read(input_unit, whole_line, reader.model.title.span());
 }
 

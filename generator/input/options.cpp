@@ -89,7 +89,7 @@ void read_force_file_name(KeywordReader &reader) {
 // ALLU x: the coefficient (1 - r) / (r + 1) with r = 1 - x, which names the
 // fluid interface group (group 3) when the sub-domains include a fluid.
 void read_fluid_coefficient(KeywordReader &reader) {
-  static const Layout fluid_label{"('FLUI ',F13.5,' BEM')"};
+  static const Layout fluid_label{"('FLUI ',F13.5,' BEM')"_layout};
   Model &model = reader.model;
   const double x = lenient_real(reader);
   const double r = 1.0 - x;

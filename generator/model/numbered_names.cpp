@@ -5,7 +5,7 @@
 namespace ssi::generator {
 
 void put_two_digits(std::span<char> place, std::int64_t number) {
-  static const Layout two_digits{"(I2.2)"};
+  static const Layout two_digits{"(I2.2)"_layout};
   write_to(place.first(2), two_digits, number);
 }
 

@@ -120,10 +120,10 @@ TEST(GfortranReference, SameBytesForTheSameLayoutsAndValues) {
 
   open_unit(95, "reference_ours.txt", OpenFor::writing);
   for (const char *layout : real_layouts) {
-    write(95, Layout(layout), reals);
+    write(95, Layout(run_time_text, layout), reals);
   }
   for (const char *layout : integer_layouts) {
-    write(95, Layout(layout), integers);
+    write(95, Layout(run_time_text, layout), integers);
   }
   for (double v : reals) {
     write_list(95, v);

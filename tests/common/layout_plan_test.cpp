@@ -1,5 +1,6 @@
-// The unrolled plan against the walker: every layout of the programs, and a
-// few that reach the corners of the plan (nested repeats, the colon, the
+// The unrolled plan against the walker: every layout of the programs (their
+// registry, which this test's executable fills by linking the programs'
+// libraries whole), and a few that reach the corners of the plan (nested repeats, the colon, the
 // scale factor across reversion, the most steps a plan holds), run both ways
 // with the same values, must write the same records and read the same values
 // back.
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,172 +19,6 @@
 
 namespace ssi {
 namespace {
-
-const char *const program_layouts[] = {
-    // The generator's.
-    "(I2.2)",
-    "(A80)",
-    "('SOURCE 1',/, 'FORCe PLANE POSItion',i4)",
-    "('ALGO')",
-    "(a)",
-    "('FREQUENCE DE ',F12.5,' A ',F12.5,' PAS ',F12.5)",
-    "('FREQUENCE ',I8,/,(6f12.5))",
-    "(i2.2)",
-    "(A)",
-    "(' *** STOP/IELEMG *****'/ ' IL Y A AU MOINS UN GROUPE VIDE '/, ' NB GROUPE = ',I7,'GROUPE "
-    "MAX = ',I7)",
-    "(BN,I20.0)",
-    "(BN,E20.0)",
-    "(6(1X,1pe12.5))",
-    "('FLUI ',F13.5,' BEM')",
-    "(I5,3E15.6)",
-    "('FIN')",
-    "('GROUPE ',10i4)",
-    "('MODE ',I7)",
-    "((I5,3E15.6),/,'FIN')",
-    "('TOUS',5X,3E15.6,/,'FIN')",
-    "('GROUPE ',i4,/,a)",
-    "('FINC',/,'EOF')",
-    "( '* Chargement des fonctions de Green ',/, '* ----------------------------------',/, 'SOLG5 "
-    "Z0 ',F12.5,2x,a5,/, 'LIRE ',a70)",
-    "( '*',/, '* Calcul dans le sol ',/, '* -------------------',/, '* Calcul des fonctions de "
-    "Green',/, '*',/, 'EXEC SPFR ',/, '*')",
-    "( '*',/, '* Chargement du domaine ',i4,/, '* ---------------------------',/, 'DOMAINE ',i4,/, "
-    "'*')",
-    "( '*',/, '* Definition des champs incidents ',/, '* --------------------------------',/, "
-    "'INCI ',i3)",
-    "( '* Calcul des champs incidents ',/, '* --------------------------------',/, 'EXEC INCI',/, "
-    "'*')",
-    "( '*',/, '* Nom generique des fichiers VELK',/, '* --------------------------------',/, "
-    "'GENER ',a,/, '*',/, '* Debut du menu DATA',/, '* ------------------',/, 'DATA',/, '*',/, '* "
-    "Titre de l etude',/, '*-----------------',/, 'TITRE ',/,a,/, '*',/, '* Lecture du "
-    "maillage',/, '*--------------------',/, 'MVOL ',a,/, '*',/, '* Definition du groupe lie a la "
-    "structure',/, '*----------------------------------------',/, 'GROUP ',/,      (I4,' VOLUME "
-    "',/, 'FIN '))",
-    "('FING ',/, '*',/, '* Definition des modes',/, '*---------------------',/, 'CHAMP ',/, 'LIRE "
-    "',a,/, '*')",
-    "( '* Parametres d integration',/, '*-------------------------',/, '*',/, 'INTEGRATION RECT 6 "
-    "8 TRIANGLE 12 12',/, '*',/, '* Plage de frequence VELK',/, '*-------------------------',/, "
-    "'*')",
-    "('FREQUENCE DE ',(F12.5),' A ',(F12.5),' PAS ',(F12.5),/, '*')",
-    "( '* Definition du sous-domaine ',i4,/, '*----------------------------',/, '*',/, 'SDOMAINE "
-    "',i4,' GROUPE ',(10i4) )",
-    "(a80)",
-    "('CONTROLE',I8,/,(3f12.5))",
-    "('FINS ',/, '*')",
-    "( '* Fin du menu DATA',/, '*-----------------',/, '*',/, 'FIND',/,80('*'),/, '*',/, '* Debut "
-    "de l execution',/, '*---------------------',/, '*')",
-    "( 'PLANE SV 1. ',/,F12.5,F12.5,F12.5,/, 'PLANE SH 1. ',/,F12.5,F12.5,F12.5,/, 'PLANE P 1.  "
-    "',/,F12.5,F12.5,F12.5)",
-    "('SOURCE ',F12.5,F12.5,F12.5,/                          ,F12.5,F12.5,F12.5)",
-    "( 'DPLANE SV 1. Z0 ',F12.5,/,'0. 0. 1.',/, 'DPLANE SH 1. Z0 ',F12.5,/,'0. 0. 1.',/, 'DPLANE P "
-    "1. Z0 ',F12.5,/,'0. 0. 1.')",
-    "( 'PLANE SV 1. ',/,'0. 0. 1.',/, 'PLANE SH 1. ',/,'0. 0. 1.',/, 'PLANE P 1. ',/,'0. 0. 1.')",
-    "( '* Calcul des champs incidents ondes planes ',/, '* "
-    "----------------------------------------',/, 'EXEC SPEC',/, '*')",
-    "('EXEC CONTROLE UI',/, '*')",
-    "('SOURCE ',F12.5,F12.5,F12.5,/ '1.')",
-    "( '*',/, '* Chargement du domaine structure ',/, '* --------------------------------',/, '* "
-    "Matrice de masse, rigidite et chargement',/, '* ----------------------------------------',/, "
-    "'*',/, 'EXTERIEUR',/, 'LIRE ',a)",
-    "('LIRE ',a)",
-    "( 'FINE ',/, '*')",
-    "('RFIC ',2f8.1)",
-    "( '* Boucle sur les frequences ',/, '* --------------------------',/, 'DOFR TOUTES SAVE MVFD "
-    "TOT UI TUI IMPD FORCE SOLG5',/, '*',/, '*')",
-    "( '* Boucle sur les frequences ',/, '* --------------------------',/, 'DOFR TOUTES SAVE MVFD "
-    "TOT UI TUI IMPD FORCE',/, '*',/, '*')",
-    "( '* Calcul des impedances et des force induites',/, '*',/, 'EXEC UGTG UD0 CHAMP IMPEDANCE "
-    "FORCE ',a21,/, '*')",
-    "( '* Calcul des impedances et des force induites',/, '*',/, 'EXEC UGTG IMPEDANCE FORCE "
-    "',a21,/, '*')",
-    "( '* Resolution du probleme d interaction ',/, '* -------------------------------------',/, "
-    "'EXEC GLOBAL',/, '*')",
-    "( '* Synthese des champs dans le domaine ',i4,/, '* --------------------------------',/, "
-    "'DOMAINE ',i4,/, 'EXEC DIFFRACTE UTOT TTOT',/, '*')",
-    "('EXEC CONTROLE UTOT TTOT NOGEO',/, '*')",
-    "( '* Fin de la boucle sur les frequences ',/, '* ------------------------------------',/, "
-    "'ENDF',/, '*',/, '* Post-traitement ',/, '* ----------------',/, '*',/, 'DOMAINE 0',/, '*')",
-    "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'DOMAINE ',i4,/, 'POST',/, 'FICH "
-    "',a,a5,/, 'IMPDC ',/,'FREQ TOUTES',/,'CHPU TOUS',/,'CHPT TOUS',/, 'FINP',/, '*')",
-    "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'DOMAINE ',i4,/, 'POST',/, 'FICH "
-    "',a,/, 'FORCE ',/,'FREQ TOUTES',/,'TUDM TOUS',/,'UI TOUS',/, 'FINP',/, '*')",
-    "( '*',/, '* Post-traitement ',/, '* ----------------',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE "
-    "',i4,/, 'POST',/, 'LIRE ',a,/, 'FINP')",
-    "( '* Fin de l execution ',/, '* -------------------',/, 'FIN')",
-    "('CRAIG',2X,2I5,' AMORTISSEMENT ')",
-    "('CRAIG',2X,2I5)",
-    "(5e18.10)",
-    "('*',/, 'SIGNAL DIRAC DEPL',/, 'DOMAINE ',i2,/, 'POST',/, 'SPEC NF= ',I5,' FMAX= ',F12.5)",
-    "( 'FICH ',(a),/, 'CUI FLTI',/, 'FREQ TOUTES',/, 'CHAMP DE ',i2,' A ',i2,' PAS 1',/, 'POINTS "
-    "DE 1 A 1 PAS 1',/, 'DDL TOUS',/, '*')",
-    "('FINS',/,'FINP',/,'*')",
-    "('FINT',/,'FINP',/,'*')",
-    "('FORC',2X,I5)",
-    "(I5,e15.6)",
-    "('FIN MODE ',I5)",
-    "('*',/, 'SIGNAL DIRAC',/, 'DOMAINE ',i2,/, 'POST',/, 'SPEC NF= ',I5,' FMAX= ',F12.5)",
-    "('*',/, 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, 'FORC LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, "
-    "'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*')",
-    "('FICH ',(a),/, 'FORC LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI "
-    "',I4,/, '*')",
-    "(5i5)",
-    "('FREQ')",
-    "('TEMP')",
-    "(3e15.6)",
-    "('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, 'TIME NT= ',I5,' TMAX= ',F12.5)",
-    "('*',/, 'SIGNAL LIRE ',(A),/, 'DOMAINE 0',/, 'POST',/, 'SPEC NF= ',I5,' FMAX= ',F12.5)",
-    "('*',/, 'FICH ',(a),/, 'MVFD LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, "
-    "'UI DE ',i4,' A ',i4,' PAS 1',/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE VITESSE',/, 'FREQ "
-    "TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI DE ',i4,' A ',i4,' PAS 1',/, '*',/, 'FICH ',(a),/, 'MVFD "
-    "LEGENDE ACCELERATION',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI DE ',i4,' A ',i4,' PAS "
-    "1',/, '*')",
-    "('FICH ',(a),/, 'MVFD LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI "
-    "',I4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, "
-    "'UI ',I4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE ACCELERATION',/, 'FREQ TOUTES',/, 'TUDM DE 1 "
-    "A ',I7,/, 'UI ',I4,/,'*')",
-    "('*',/, 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, 'MVFD LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, "
-    "'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE VITESSE',/, 'FREQ "
-    "TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*',/, 'FICH ',(a),/, 'MVFD LEGENDE "
-    "ACCELERATION',/, 'FREQ TOUTES',/, 'TUDM DE 1 A ',I7,/, 'UI ',i4,/, '*')",
-    "( 'FICH ',(a),/, 'CSOL LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'CHAMP DE ',i4,' A ',i4,' "
-    "PAS 1',/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, 'CSOL "
-    "LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'CHAMP DE ',i4,' A ',i4,' PAS 1',/, 'POINTS DE ',i4,' A "
-    "',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, 'CSOL LEGENDE ACCELERATIONS',/, 'FREQ "
-    "TOUTES',/, 'CHAMP DE ',i4,' A ',i4,' PAS 1',/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL "
-    "TOUS',/, '*')",
-    "('*',/, 'FICH ',(a),/, 'CTOT LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'CHAMP ',I4,/, 'POINTS "
-    "DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, 'CTOT LEGENDE VITESSES',/, "
-    "'FREQ TOUTES',/, 'CHAMP ',I4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, "
-    "'FICH ',(a),/, 'CTOT LEGENDE ACCELERATIONS',/, 'FREQ TOUTES',/, 'CHAMP ',I4,/, 'POINTS DE "
-    "',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')",
-    "( 'FILTRE LIRE ',(a),/, 'FICH ',(a),/, 'CSOL LEGENDE DEPLACEMENTS',/, 'FREQ TOUTES',/, 'CHAMP "
-    "',i4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*',/, 'FICH ',(a),/, 'CSOL "
-    "LEGENDE VITESSE',/, 'FREQ TOUTES',/, 'CHAMP ',i4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL "
-    "TOUS',/, '*',/, 'FICH ',(a),/, 'CSOL LEGENDE ACCELERATIONS',/, 'FREQ TOUTES',/, 'CHAMP "
-    "',i4,/, 'POINTS DE ',i4,' A ',i4,' PAS 1',/, 'DDL TOUS',/, '*')",
-    "('*',/, 'DOMAINE 2',/, 'POST',/, 'TIME NT= ',I5,' TMAX= ',F12.5)",
-    "('*',/, 'DOMAINE 2',/, 'POST',/, 'SPEC NF= ',I5,' FMAX= ',F12.5)",
-    "('COUPLAGE VELK MURVE',/,2I6,/,'(3E15.6)')",
-    "(8i5,5X,'GR',I5)",
-    "(20i5,5X,'GR',I5)",
-    "('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))",
-    // The post-processor's.
-    "(//,(4e15.6))",
-    "(//,(2e15.6))",
-    "('.',i2.2)",
-    "('CHAR',2I4,/,(3E15.6))",
-    "(6(1pe12.5))",
-    "(i6,/,6(1pe12.5))",
-    // The transform's report and stops.
-    "(' *** STOP *** (SECOND)'/      I10,' N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5'//)",
-    "(' *** STOP *** (SECOND)'/ ' PLUS DE',I10,'  FACTEURS'/ ' IL FAUT AUGMENTER MAXFAC'//)",
-    "( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      T10,'NT =',I5,' "
-    "=',(T24,20(I2:' *')))",
-    "(//)",
-    // The fatal stop's frame.
-    "(80('*'),/,a,/,80('*'))",
-};
 
 const char *const corner_layouts[] = {
     "(2(I1,2(I2)))",           "(I1,2(I2))",
@@ -305,9 +141,9 @@ std::string read_back(const std::string &records, const Layout &layout, std::str
 
 // Runs the layout from its plan and by the walker with every count of values
 // from none up to one past two reversions.
-void expect_plan_runs_as_walker(const char *text) {
-  const Layout planned(text, Unrolling::allowed);
-  const Layout walked(text, Unrolling::never);
+void expect_plan_runs_as_walker(std::string_view text) {
+  const Layout planned(run_time_text, text, Unrolling::allowed);
+  const Layout walked(run_time_text, text, Unrolling::never);
   const ValuesPerRun runs = values_per_run(walked);
   const int most = runs.again == 0 ? runs.first : runs.first + 2 * runs.again + 1;
   for (int count = 0; count <= most; ++count) {
@@ -327,10 +163,18 @@ void expect_plan_runs_as_walker(const char *text) {
 }
 
 TEST(PlanAndWalker, EveryLayoutOfThePrograms) {
-  for (const char *text : program_layouts) {
+  const std::span<const std::string_view> registered = program_layouts();
+  // One layout of each library of the programs, so that a library left out
+  // of the link cannot pass unseen.
+  for (const std::string_view text :
+       {"(BN,I20.0)", "('CRAIG',2X,2I5)", "(i6,/,6(1pe12.5))", "(5i5)", "(//)"}) {
+    EXPECT_NE(std::find(registered.begin(), registered.end(), text), registered.end())
+        << "layout " << text << " is not registered";
+  }
+  for (const std::string_view text : registered) {
     expect_plan_runs_as_walker(text);
     // Only a value-dependent width keeps a layout of the programs off its plan.
-    const Layout layout(text);
+    const Layout layout(run_time_text, text);
     bool fixed_columns = true;
     for (const LayoutOp &op : layout.ops()) {
       fixed_columns = fixed_columns && !(op.kind == OpKind::data && !op.has_width);

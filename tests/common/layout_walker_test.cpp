@@ -37,7 +37,7 @@ struct EventLog {
 // Walks `layout` for `values` data items and returns the events, data
 // descriptors shown as their letter and width.
 std::string walk(std::string_view text, int values) {
-  const Layout layout(text);
+  const Layout layout(run_time_text, text);
   LayoutWalker walker(layout);
   EventLog log;
   for (int i = 0; i < values; ++i) {
@@ -97,13 +97,13 @@ TEST(LayoutWalker, CompilesEveryDescriptorCaseInsensitively) {
 }
 
 TEST(LayoutWalkerDeathTest, MalformedLayoutNamesTheLayoutAndOffset) {
-  EXPECT_DEATH(Layout("(I5,Q3)"), "bad layout \\(I5,Q3\\) at offset 4");
-  EXPECT_DEATH(Layout("(I5"), "missing");
+  EXPECT_DEATH(Layout(run_time_text, "(I5,Q3)"), "bad layout \\(I5,Q3\\) at offset 4");
+  EXPECT_DEATH(Layout(run_time_text, "(I5"), "missing");
   // Every layout that compiles can be walked: no deeper than the walker's stack.
   const std::string deepest =
       std::string(most_group_depth, '(') + "I1" + std::string(most_group_depth, ')');
-  EXPECT_FALSE(Layout("(" + deepest + ")").plan().empty());
-  EXPECT_DEATH(Layout("((" + deepest + "))"), "groups nested too deeply");
+  EXPECT_FALSE(Layout(run_time_text, "(" + deepest + ")").plan().empty());
+  EXPECT_DEATH(Layout(run_time_text, "((" + deepest + "))"), "groups nested too deeply");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ std::string report_of_twenty_one_threes() {
 // walker, with the same expectations.
 class RunBothWays : public ::testing::TestWithParam<Unrolling> {
 protected:
-  Layout layout(std::string_view text) const { return Layout(text, GetParam()); }
+  Layout layout(std::string_view text) const { return Layout(run_time_text, text, GetParam()); }
 };
 
 class WriteStatement : public RunBothWays {

@@ -151,6 +151,8 @@ const std::string along_z = "   0.000000E+00   0.000000E+00   0.100000E+01";
 const std::string seismic = " F F T"; // the flags of one seismic load
 const std::string name_refused = prompts + "  erreur sur le nom generique\n";
 const std::string negative_size = prompts + "  dimension negative dans le fichier de passage\n";
+const std::string unknown_load_kind =
+    prompts + "  type de chargement inconnu dans le fichier de passage\n";
 const std::string cannot = "impossible de creer le fichier, unite 10, fichier ";
 const std::string in_handover = ", unite 14, fichier 'G.hovr'";
 
@@ -303,6 +305,20 @@ const Refusal refusals[] = {
      .status = 1,
      .out = prompts + "  trop de points de sol pour un chargement (20 au plus)\n",
      .located = located("DEMO.hovr:5: au plus 20 points de sol attendus, trouve '21'")},
+    {.what = "load kind above the known ones",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0    3", "FREQ\n    2", {along_z}}}),
+     .status = 1,
+     .out = unknown_load_kind,
+     .located = located("DEMO.hovr:5: type de chargement -1, 0, 1 ou 2 attendu, trouve '3'")},
+    {.what = "load kind below the known ones",
+     .answers = "OUT\nDEMO\n",
+     .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
+                          {{"    0    1    0   -2", "FREQ\n    2", {along_z}}}),
+     .status = 1,
+     .out = unknown_load_kind,
+     .located = located("DEMO.hovr:5: type de chargement -1, 0, 1 ou 2 attendu, trouve '-2'")},
     {.what = "section number above 99",
      .answers = "OUT\nDEMO\n",
      .handover = handover("DEMO", "    0    1    0    0    1", 1, seismic,
