@@ -9,6 +9,11 @@
 #include "source_position.h"
 
 namespace ssi::handover {
+Stop count_out_of_field(std::int64_t value) {
+  return framed_stop("valeur hors du champ de 5 colonnes du fichier de passage : " +
+                     std::to_string(value));
+}
+
 namespace {
 
 // The layouts of the file, for its writer and its reader alike.
@@ -26,7 +31,7 @@ constexpr std::string_view frequency_axis_word = "FREQ";
 
 void check_field(std::int64_t value) {
   if (!fits_count_field(value)) {
-    cnstop("valeur hors du champ de 5 colonnes du fichier de passage : " + std::to_string(value));
+    throw count_out_of_field(value);
   }
 }
 
@@ -106,7 +111,7 @@ Header read_header(int unit, std::string_view expected_generic_name) {
     expected += "' attendu";
     stop_at_line(last_line_read(unit),
                  expected_found(expected, up_to_blank(header.generic_name.view())),
-                 [] { message_stop(" erreur sur le nom generique"); });
+                 listed_stop(" erreur sur le nom generique"));
   }
 
   const auto sizes = read_counts<5>(unit);
@@ -122,7 +127,7 @@ Header read_header(int unit, std::string_view expected_generic_name) {
     if (size < 0) {
       stop_at_line(header.sizes_at,
                    expected_found("dimension positive ou nulle attendue", std::to_string(size)),
-                   [] { message_stop(" dimension negative dans le fichier de passage"); });
+                   listed_stop(" dimension negative dans le fichier de passage"));
     }
   }
   header.load_count = read_counts<1>(unit)[0];
@@ -141,7 +146,7 @@ LoadGroup read_load_group(int unit) {
     stop_at_line(
         load.counts_at,
         expected_found("type de chargement -1, 0, 1 ou 2 attendu", std::to_string(counts[3])),
-        [] { message_stop(" type de chargement inconnu dans le fichier de passage"); });
+        listed_stop(" type de chargement inconnu dans le fichier de passage"));
   }
   load.kind = static_cast<LoadKind>(counts[3]);
 
@@ -155,7 +160,7 @@ LoadGroup read_load_group(int unit) {
     stop_at_line(
         load.counts_at,
         expected_found("au plus 20 points de sol attendus", std::to_string(load.soil_point_count)),
-        [] { message_stop(" trop de points de sol pour un chargement (20 au plus)"); });
+        listed_stop(" trop de points de sol pour un chargement (20 au plus)"));
   }
   if (load.soil_point_count > 0) {
     load.soil_point_directions.resize(static_cast<std::size_t>(load.soil_point_count));

@@ -65,6 +65,10 @@ constexpr std::int64_t max_soil_points_per_load = 20;
 // that the post-processor cannot read back.
 constexpr bool fits_count_field(std::int64_t value) { return value >= -9999 && value <= 99999; }
 
+// The stop of a count that does not fit its field, as write_handover ends
+// the run on it.
+Stop count_out_of_field(std::int64_t value);
+
 // Writes the whole file. Every count is checked against its five-column field
 // before the first line, so that a refused run leaves no file that would read
 // back wrong (a fatal stop naming the value).

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
 #include <string>
 #include <string_view>
 
@@ -19,12 +18,6 @@ namespace ssi {
 
 // The name that starts each located line; each program's main sets it.
 void set_program_name(std::string_view name);
-
-// A line of an input file: the file's name and the line's number from 1.
-struct InputLine {
-  std::string file;
-  std::size_t number = 0;
-};
 
 // The line last read on a unit (number 0 when none has been read).
 InputLine last_line_read(int unit);
@@ -52,17 +45,10 @@ std::string escape_control_characters(std::string_view text);
 // "<expected>, trouve '<word>'", the word without its trailing blanks.
 std::string expected_found(std::string_view expected, std::string_view word);
 
-// Runs a stop (a call that writes the refusal's messages and ends the run)
-// and adds the located line after those messages.
-template <class StopCall>
-[[noreturn]] void stop_at_line(const InputLine &line, std::string_view what, StopCall &&stop) {
-  try {
-    stop();
-  } catch (const Stop &) {
-    write_located_error(line, what);
-    throw;
-  }
-  std::terminate(); // a stop call always ends the run
+// Ends the run with the stop, caused by the line: its messages, then the
+// located line naming it.
+[[noreturn]] inline void stop_at_line(const InputLine &line, std::string_view what, Stop stop) {
+  throw std::move(stop).at(line, what);
 }
 
 } // namespace ssi

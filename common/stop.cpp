@@ -7,7 +7,9 @@
 #include <string>
 
 #include "free_format.h"
+#include "located_error.h"
 #include "progress.h"
+#include "record_io.h"
 #include "units.h"
 
 namespace ssi {
@@ -36,6 +38,63 @@ std::string floating_point_note() {
   return note;
 }
 
+namespace {
+
+// "erreur a l'execution (FILE:LINE) : WHAT, unite N, fichier 'F'[, ligne L]"
+std::string diagnostic_line(const RunTimeDiagnostic &diagnostic) {
+  std::string line = "erreur a l'execution (";
+  line += diagnostic.where.file_name();
+  line += ':';
+  line += std::to_string(diagnostic.where.line());
+  line += ") : ";
+  line += diagnostic.what;
+  if (diagnostic.unit >= 0) {
+    line += ", unite ";
+    line += std::to_string(diagnostic.unit);
+  }
+  line += ", fichier '";
+  line += diagnostic.file;
+  line += "'";
+  if (diagnostic.line) {
+    line += ", ligne ";
+    line += std::to_string(*diagnostic.line);
+  }
+  return line;
+}
+
+} // namespace
+
+void write_stop_messages(const Stop &stop) {
+  // A message that cannot be written does not prevent the stop, nor the
+  // messages after it.
+  if (stop.listed_message) {
+    try {
+      write_list(unit_stdout, std::string_view(*stop.listed_message));
+    } catch (const Stop &) {
+    }
+  }
+  if (stop.framed_message) {
+    // The message is a line of its own between the two rows of asterisks.
+    static const Layout framed{"(80('*'),/,a,/,80('*'))"_layout};
+    try {
+      write(unit_stderr, framed, std::string_view(*stop.framed_message));
+    } catch (const Stop &) {
+    }
+  }
+  if (stop.diagnostic) {
+    try {
+      write_list(unit_stderr, std::string_view(diagnostic_line(*stop.diagnostic)));
+    } catch (const Stop &) {
+    }
+  }
+  if (stop.located_line) {
+    write_located_error(*stop.located_line, stop.located_what);
+  }
+  if (stop.reason_file) {
+    write_system_reason(*stop.reason_file, stop.system_error);
+  }
+}
+
 int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   int status = exit_normal;
   bool stopped = normal_end == NormalEnd::stop;
@@ -43,6 +102,7 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   try {
     body();
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     status = stop.status;
     stopped = true;
   } catch (const std::bad_alloc &) {
@@ -59,6 +119,7 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   try {
     flush_units();
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     status = stop.status;
     stopped = true;
   }
@@ -70,6 +131,7 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   try {
     reset_units();
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     status = stop.status;
   }
   return status;

@@ -776,8 +776,17 @@ void flush_units() { table().flush_all(); }
 void reset_units() {
   UnitTable &units = table();
   units.discard_pending();
-  units.close_all();
+  // The streams are back before a failure rises, for the run to write it.
+  std::optional<Stop> failure;
+  try {
+    units.close_all();
+  } catch (const Stop &stop) {
+    failure = stop;
+  }
   units.connect_streams();
+  if (failure) {
+    throw *failure;
+  }
 }
 
 std::string unit_file_name(int number) {

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+#include "stop.h"
+
 namespace ssi::fft {
 
 // The most factors a plan holds; the report names the limit MAXFAC.
@@ -68,8 +70,10 @@ public:
   // Builds the plan for length and writes the factor report on report_unit.
   // A length that cannot be transformed writes its message there and stops
   // the run; a selected external back-end stops through its unavailable
-  // set-up before anything is written.
-  TransformPlan(std::int64_t length, int report_unit);
+  // set-up before anything is written. `refusal` is the stop that a length
+  // that cannot be transformed ends the run with, after its message: the
+  // plain one, or one that names the line the length came from.
+  TransformPlan(std::int64_t length, int report_unit, Stop refusal = Stop{});
 
   std::int64_t length() const { return length_; }
   std::span<const std::int64_t> factors() const { return factors_; }

@@ -49,14 +49,14 @@ void fill_twiddles(std::span<std::complex<double>> twiddles) {
   }
 }
 
-TransformPlan::TransformPlan(std::int64_t length, int report_unit) : length_(length) {
+TransformPlan::TransformPlan(std::int64_t length, int report_unit, Stop refusal) : length_(length) {
   if (detail::is_external_backend(selected_transform_backend())) {
     detail::external_backend_setup();
   }
   std::array<std::int64_t, factor_capacity> factors{};
   const std::int64_t count = factorise(length, factors);
   // A failed factorisation stops the run here, after its message.
-  detail::report_factors(report_unit, length, count, factors);
+  detail::report_factors(report_unit, length, count, factors, refusal);
   factors_.assign(factors.begin(), factors.begin() + count);
   twiddles_.resize(static_cast<std::size_t>(length));
   fill_twiddles(twiddles_);
@@ -69,20 +69,20 @@ TransformPlan::TransformPlan(std::int64_t length, int report_unit) : length_(len
 namespace detail {
 
 void report_factors(int unit, std::int64_t length, std::int64_t count,
-                    std::span<const std::int64_t> factors) {
+                    std::span<const std::int64_t> factors, const Stop &refusal) {
   if (count == 0) {
     // clang-format off
     static const Layout not_decomposable{"(' *** STOP *** (SECOND)'/      I10,' N EST PAS DECOMPOSABLE EN PRODUIT DE 2 3 4 ET 5'//)"_layout};
     // clang-format on
     write(unit, not_decomposable, length);
-    throw Stop{exit_refused};
+    throw refusal;
   }
   if (count < 0) {
     // clang-format off
     static const Layout too_many{"(' *** STOP *** (SECOND)'/ ' PLUS DE',I10,'  FACTEURS'/ ' IL FAUT AUGMENTER MAXFAC'//)"_layout};
     // clang-format on
     write(unit, too_many, factor_capacity);
-    throw Stop{exit_refused};
+    throw refusal;
   }
   // clang-format off
   static const Layout report{"( //  ' MULTIPLICATEURS DE NT'/ ' ====================='/      T10,'NT =',I5,' =',(T24,20(I2:' *')))"_layout};

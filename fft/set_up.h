@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "stop.h"
+
 namespace ssi::fft::detail {
 
 bool is_external_backend(std::int64_t selector);
@@ -12,8 +14,9 @@ bool is_external_backend(std::int64_t selector);
 [[noreturn]] void external_backend_setup();
 
 // Writes the factor report of a successful factorisation (count > 0), or the
-// message for a length that cannot be transformed and stops the run.
+// message for a length that cannot be transformed and ends the run with
+// `refusal`.
 void report_factors(int unit, std::int64_t length, std::int64_t count,
-                    std::span<const std::int64_t> factors);
+                    std::span<const std::int64_t> factors, const Stop &refusal);
 
 } // namespace ssi::fft::detail

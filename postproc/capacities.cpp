@@ -47,26 +47,22 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
       stop_at_line(
           load.axis_length_at,
           at_most(modal_table_capacity / (2 * modal_rows), "valeurs d axe attendues", axis_length),
-          [] { message_stop(" taille memoire insuffisante mtench"); });
+          listed_stop(" taille memoire insuffisante mtench"));
     }
     if (!frequency && modal_rows * axis_length > modal_table_capacity) {
       stop_at_line(
           load.axis_length_at,
           at_most(modal_table_capacity / modal_rows, "valeurs d axe attendues", axis_length),
-          [] { message_stop(" taille memoire insuffisante mtench"); });
+          listed_stop(" taille memoire insuffisante mtench"));
     }
     if (axis_length > axis_capacity) {
       stop_at_line(
-          load.axis_length_at, at_most(axis_capacity, "valeurs d axe attendues", axis_length), [] {
-            message_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)");
-          });
+          load.axis_length_at, at_most(axis_capacity, "valeurs d axe attendues", axis_length), listed_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)"));
     }
     const std::int64_t capacity = frequency ? response_complex_capacity : response_real_capacity;
     if (axis_length * response_rows > capacity) {
       stop_at_line(load.axis_length_at,
-                   at_most(capacity / response_rows, "valeurs d axe attendues", axis_length), [] {
-                     message_stop(" taille memoire insuffisante pour les tableaux de reponse");
-                   });
+                   at_most(capacity / response_rows, "valeurs d axe attendues", axis_length), listed_stop(" taille memoire insuffisante pour les tableaux de reponse"));
     }
   }
   if (shape.forces_wanted) {
@@ -74,7 +70,7 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
       stop_at_line(
           header.sizes_at,
           at_most(axis_capacity, "frequences d efforts attendues", header.force_frequency_count),
-          [] { message_stop(" axe des frequences des efforts trop long (5001 valeurs au plus)"); });
+          listed_stop(" axe des frequences des efforts trop long (5001 valeurs au plus)"));
     }
     const std::int64_t columns = header.modal_dof_count * shape.force_column_capacity();
     if (header.force_frequency_count * columns > force_capacity) {
@@ -82,7 +78,7 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
           header.sizes_at,
           at_most(force_capacity / columns, "frequences d efforts attendues",
                   header.force_frequency_count),
-          [] { message_stop(" taille memoire insuffisante pour le tableau des efforts"); });
+          listed_stop(" taille memoire insuffisante pour le tableau des efforts"));
     }
   }
   if (!header.load_postprocessing && !shape.forces_wanted) {
@@ -90,13 +86,13 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
   }
   if (load_number > highest_number) {
     stop_at_line(load.counts_at, at_most(highest_number, "chargements attendus", load_number),
-                 [] { message_stop(" numero de chargement superieur a 99"); });
+                 listed_stop(" numero de chargement superieur a 99"));
   }
   const std::int64_t section_count = shape.section_count();
   if (sections_before + section_count > highest_number) {
     stop_at_line(load.counts_at,
                  at_most(highest_number - sections_before, "sections attendues", section_count),
-                 [] { message_stop(" numero de section superieur a 99"); });
+                 listed_stop(" numero de section superieur a 99"));
   }
   if (output_base_length > output_base_limit) {
     message_stop(" nom de sortie murve trop long (77 caracteres au plus)");
@@ -107,7 +103,7 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
       if (is_zero(load.soil_point_directions[point])) {
         stop_at_line(load.directions_at[point],
                      "direction de longueur non nulle attendue, trouve '0 0 0'",
-                     [] { message_stop(" direction de longueur nulle pour un point de sol"); });
+                     listed_stop(" direction de longueur nulle pour un point de sol"));
       }
     }
   }

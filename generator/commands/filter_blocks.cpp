@@ -43,7 +43,7 @@ void write_filter_block(int unit, Int subdomain, const SpectrumAxis &axis,
     found.append(digits, written.ptr);
   }
   stop_at_line(model.frequency_range_at, expected_found(expected, found),
-               [] { cnstop("plage de frequence non valide pour force et ondes inclinees"); });
+               framed_stop("plage de frequence non valide pour force et ondes inclinees"));
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace ssi::generator {
 namespace {
 
 [[noreturn]] void refuse_soil_file(const InputLine &line, std::string_view what) {
-  stop_at_line(line, what, [] { cnstop("erreur lecture fichier SOLG5"); });
+  stop_at_line(line, what, framed_stop("erreur lecture fichier SOLG5"));
 }
 
 // What the copy found missing at the end of the file: the first keyword

@@ -90,16 +90,15 @@ void write_handover_file(int unit, const Model &model, std::int64_t modal_dof_co
   const auto refused = std::find_if(counts.begin(), counts.end(), [](const CountGiven &count) {
     return !handover::fits_count_field(count.value);
   });
-  try {
-    handover::write_handover(unit, header, groups);
-  } catch (const Stop &stop) {
-    if (stop.status == exit_refused && refused != counts.end()) {
-      write_located_error(refused->line,
-                          expected_found(refused->expected,
-                                         std::to_string(refused->value) + std::string(refused->unit_word)));
-    }
-    throw;
+  // A count given on a line of an input refuses the run as the writer
+  // would, naming that line.
+  if (refused != counts.end() && !refused->line.file.empty()) {
+    stop_at_line(refused->line,
+                 expected_found(refused->expected,
+                                std::to_string(refused->value) + std::string(refused->unit_word)),
+                 handover::count_out_of_field(refused->value));
   }
+  handover::write_handover(unit, header, groups);
 }
 
 } // namespace ssi::generator

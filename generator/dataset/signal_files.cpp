@@ -97,19 +97,15 @@ void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64
     stop_at_line(load.opened_at,
                  expected_found("au plus 5000 pas de temps attendus",
                                 std::to_string(load.time.step_count) + " pas"),
-                 [] {
-                   cnstop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans "
-                          "un chargement");
-                 });
+                 framed_stop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans "
+                          "un chargement"));
   }
   if (!load.is_time && load.frequency.count > sample_capacity) {
     stop_at_line(load.opened_at,
                  expected_found("au plus 5000 frequences attendues",
                                 std::to_string(load.frequency.count) + " frequences"),
-                 [] {
-                   cnstop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans "
-                          "un chargement");
-                 });
+                 framed_stop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans "
+                          "un chargement"));
   }
   if (file_counter + std::max<std::int64_t>(file_count, 0) > last_file_number) {
     cnstop("plus de 99 fichiers de signaux : le numero a deux chiffres deborde");
@@ -137,16 +133,10 @@ Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
   if (is_time) {
     // Also for a family without items: the report is written for each call.
     // A step count the transform refuses is the load's TEMP line's doing.
-    try {
-      plan = fft::TransformPlan(step_count, fft_report_unit);
-    } catch (const Stop &stop) {
-      if (stop.status == exit_refused) {
-        write_located_error(load.opened_at,
-                            expected_found("nombre de pas produit de 2, 3, 4 et 5 attendu",
-                                           std::to_string(step_count) + " pas"));
-      }
-      throw;
-    }
+    plan = fft::TransformPlan(
+        step_count, fft_report_unit,
+        Stop{}.at(load.opened_at, expected_found("nombre de pas produit de 2, 3, 4 et 5 attendu",
+                                                 std::to_string(step_count) + " pas")));
   }
 
   // Sized for the load, once for all its items.

@@ -94,12 +94,11 @@ constexpr auto keywords = std::to_array<Keyword>({
 });
 
 [[noreturn]] void unknown_keyword(const KeywordReader &reader) {
-  refuse_current_line(reader, expected_found("mot cle attendu", reader.word.view()), [&] {
-    static const Layout rest_of_line{"(a)"_layout};
-    write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
-    write(unit_stdout, rest_of_line, reader.line.view());
-    stop_run(exit_refused);
-  });
+  static const Layout rest_of_line{"(a)"_layout};
+  write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
+  write(unit_stdout, rest_of_line, reader.line.view());
+  refuse_current_line(reader, expected_found("mot cle attendu", reader.word.view()),
+                      Stop{exit_refused});
 }
 
 void dispatch(KeywordReader &reader, std::string_view keyword) {

@@ -30,10 +30,9 @@ inline InputLine current_line(const KeywordReader &reader) {
 
 // A refusal of a word of the current line: the stop's messages, then the
 // located line naming the current line.
-template <class StopCall>
-[[noreturn]] void refuse_current_line(const KeywordReader &reader, std::string_view what,
-                                      StopCall &&stop) {
-  stop_at_line(current_line(reader), what, std::forward<StopCall>(stop));
+[[noreturn]] inline void refuse_current_line(const KeywordReader &reader, std::string_view what,
+                                             Stop stop) {
+  stop_at_line(current_line(reader), what, std::move(stop));
 }
 
 // The next word of the current line (20 characters).

@@ -138,7 +138,7 @@ std::int64_t read_group_list(std::span<char> line, std::span<std::int64_t> value
     const std::optional<std::int64_t> value = convert_integer(word.view());
     if (!value) {
       stop_at_line(where, expected_found("numero de groupe entier attendu", word.view()),
-                   [] { message_stop("erreur mot cle GRPA"); });
+                   listed_stop("erreur mot cle GRPA"));
     }
     SSI_CHECK(count < values.size(), "group list beyond its table");
     values[count++] = *value;

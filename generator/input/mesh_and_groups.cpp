@@ -38,7 +38,7 @@ void append_group(const KeywordReader &reader, Int subdomain, Int value) {
     refuse_current_line(reader,
                         expected_found("au plus 20 groupes par sous-domaine attendus",
                                        "groupe " + std::to_string(value)),
-                        [] { cnstop("liste de groupes d un sous-domaine de plus de 20 numeros"); });
+                        framed_stop("liste de groupes d un sous-domaine de plus de 20 numeros"));
   }
   list.entries[count_of(list.count++)] = value;
 }
@@ -56,7 +56,7 @@ Int checked_subdomain(const KeywordReader &reader, Int index) {
   if (index < 0 || index > subdomain_last) {
     refuse_current_line(
         reader, expected_found("numero de sous-domaine de 0 a 10 attendu", reader.word.view()),
-        [] { cnstop("numero de sous-domaine hors de 0 a 10"); });
+        framed_stop("numero de sous-domaine hors de 0 a 10"));
   }
   return index;
 }
@@ -88,7 +88,7 @@ ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> g
       if (!value) {
         stop_at_line(last_line_read(unit),
                      expected_found("numero de noeud entier attendu", word.view()),
-                     [] { message_stop(" ERREUR DE LECTURE DES ELEMENTS"); });
+                     listed_stop(" ERREUR DE LECTURE DES ELEMENTS"));
       }
       work[slot] = *value;
     }
@@ -117,7 +117,7 @@ ElementBlock read_element_lines(int unit, std::span<Int> nodes, std::span<Int> g
     if (g < -group_number_limit || g > group_number_limit) {
       stop_at_line(last_line_read(unit),
                    expected_found("numero de groupe d element plus petit attendu", word.view()),
-                   [] { cnstop("numero de groupe d element trop grand"); });
+                   framed_stop("numero de groupe d element trop grand"));
     }
     // A negative group lists the element's nodes in the reverse order: a
     // point stays a point, and a six- or eight-node face turns around its
@@ -225,7 +225,7 @@ void read_nodes(KeywordReader &reader) {
   model.node_count = n;
   if (n > node_capacity) {
     refuse_current_line(reader, expected_found("au plus 5000 noeuds attendus", reader.word.view()),
-                        [] { message_stop("taille memoire insuffisante , nodmx"); });
+                        listed_stop("taille memoire insuffisante , nodmx"));
   }
   read_coordinates(input_unit, model.node_coords.slice(0, 3 * count_of(n)), n);
   model.mesh_present = true;
@@ -241,12 +241,12 @@ void read_element_block(KeywordReader &reader, bool control_points) {
   if (n > element_capacity) {
     refuse_current_line(reader,
                         expected_found("au plus 5000 elements attendus", reader.word.view()),
-                        [] { message_stop("taille memoire insuffisante , nelmx"); });
+                        listed_stop("taille memoire insuffisante , nelmx"));
   }
   if (n < 0) {
     refuse_current_line(
         reader, expected_found("nombre d elements positif ou nul attendu", reader.word.view()),
-        [] { cnstop("nombre d elements negatif dans un bloc ELEM ou POIN"); });
+        framed_stop("nombre d elements negatif dans un bloc ELEM ou POIN"));
   }
   if (model.element_count + n > element_capacity) {
     refuse_current_line(
@@ -254,10 +254,8 @@ void read_element_block(KeywordReader &reader, bool control_points) {
         expected_found("au plus " + std::to_string(element_capacity - model.element_count) +
                            " elements de plus attendus",
                        reader.word.view()),
-        [] {
-          cnstop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des "
-                 "blocs");
-        });
+        framed_stop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des "
+                 "blocs"));
   }
   const std::size_t first = count_of(model.element_count);
   const std::size_t count = count_of(n);
@@ -271,7 +269,7 @@ void read_element_block(KeywordReader &reader, bool control_points) {
         reader,
         expected_found("au plus 20 groupes d elements attendus",
                        std::to_string(model.element_group_count + block.group_count) + " groupes"),
-        [] { cnstop("taille memoire insuffisante : plus de 20 groupes d elements"); });
+        framed_stop("taille memoire insuffisante : plus de 20 groupes d elements"));
   }
   for (Int &group : groups) {
     group += model.element_group_count;
@@ -328,7 +326,7 @@ void read_group_label(KeywordReader &reader) {
   if (j < 1 || j > group_capacity) {
     refuse_current_line(reader,
                         expected_found("numero de groupe de 1 a 20 attendu", reader.word.view()),
-                        [] { cnstop("numero de groupe hors de 1 a 20 apres GROU"); });
+                        framed_stop("numero de groupe hors de 1 a 20 apres GROU"));
   }
   reader.model.group_labels[j] = reader.line.view();
   blank_line(reader);

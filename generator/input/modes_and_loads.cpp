@@ -41,7 +41,7 @@ Load &current_load(KeywordReader &reader, std::string_view keyword) {
     message.append(keyword);
     message += " avant tout chargement TEMP ou FREQ";
     refuse_current_line(reader, expected_found("chargement TEMP ou FREQ ouvert attendu", keyword),
-                        [&] { cnstop(message); });
+                        framed_stop(message));
   }
   return reader.model.loads[reader.model.load_count];
 }
@@ -56,7 +56,7 @@ Int item_number(const KeywordReader &reader, Int first, Int n) {
     refuse_current_line(
         reader,
         expected_found("numero d item dans la limite de 50 items attendu", std::to_string(n)),
-        [] { cnstop("numero d item de chargement hors de 1 a 50 , nchrmx"); });
+        framed_stop("numero d item de chargement hors de 1 a 50 , nchrmx"));
   }
   return p;
 }
@@ -72,12 +72,12 @@ void check_mode_counts(const KeywordReader &reader) {
   if (beyond_range ? model.static_mode_count > 0 : total > mode_capacity) {
     refuse_current_line(reader,
                         expected_found("au plus 3000 modes en tout attendus", reader.word.view()),
-                        [] { message_stop("taille memoire insuffisante , nchmx"); });
+                        listed_stop("taille memoire insuffisante , nchmx"));
   }
   if (model.static_mode_count < 0 || model.dynamic_mode_count < 0) {
     refuse_current_line(
         reader, expected_found("nombre de modes positif ou nul attendu", reader.word.view()),
-        [] { cnstop("nombre de modes negatif"); });
+        framed_stop("nombre de modes negatif"));
   }
 }
 
@@ -90,7 +90,7 @@ void add_items(const KeywordReader &reader, ItemFamily &family, Int count) {
     refuse_current_line(
         reader,
         expected_found("au plus 50 items de cette famille en tout attendus", reader.word.view()),
-        [] { message_stop("taille memoire insuffisante , nchrmx"); });
+        listed_stop("taille memoire insuffisante , nchrmx"));
   }
   family.total = sum;
 }
@@ -108,7 +108,7 @@ void scale_to_unit_length(Vector3 &v) {
     }
     stop_at_line(last_line_read(input_unit),
                  expected_found("direction de longueur non nulle attendue", components),
-                 [] { cnstop("direction de longueur nulle"); });
+                 framed_stop("direction de longueur nulle"));
   }
   for (double &component : v) {
     component /= length;
@@ -119,7 +119,7 @@ void open_load(const KeywordReader &reader, std::string_view keyword) {
   Model &model = reader.model;
   if (model.load_count + 1 > load_capacity) {
     refuse_current_line(reader, expected_found("au plus 20 chargements attendus", keyword),
-                        [] { message_stop("taille memoire insuffisante , nbevmx"); });
+                        listed_stop("taille memoire insuffisante , nbevmx"));
   }
   model.load_count += 1;
   Load &load = model.loads[model.load_count];
@@ -193,7 +193,7 @@ void read_mode_values(KeywordReader &reader) {
   if (m < 1 || m > mode_capacity) {
     refuse_current_line(reader,
                         expected_found("numero de mode de 1 a 3000 attendu", reader.word.view()),
-                        [] { cnstop("numero de mode hors de 1 a 3000 , nchmx"); });
+                        framed_stop("numero de mode hors de 1 a 3000 , nchmx"));
   }
   // One line per node: its three components.
   const std::size_t nodes = count_of(model.node_count);
@@ -332,7 +332,7 @@ void read_soil_points(KeywordReader &reader, bool seismic) {
                           expected_found(seismic ? "pas de SOLS apres SOUS attendu"
                                                  : "pas de SOUS apres SOLS attendu",
                                          keyword),
-                          [] { cnstop("chargement sol incompatible avec précédents"); });
+                          framed_stop("chargement sol incompatible avec précédents"));
     }
     if (seismic) {
       load.kind = LoadKind::seismic;
@@ -377,7 +377,7 @@ void read_signal_type(KeywordReader &reader) {
   } else {
     refuse_current_line(reader,
                         expected_found("DEPL, FORC, VITE ou ACCE attendu", reader.word.view()),
-                        [] { message_stop("erreur TYPE"); });
+                        listed_stop("erreur TYPE"));
   }
   if (family == "CHAR") {
     model.structure_items.items[item_number(reader, load.structure_items.first, n)].type = type;
@@ -387,7 +387,7 @@ void read_signal_type(KeywordReader &reader) {
     model.fluid_points.items[item_number(reader, load.fluid_points.first, n)].type = type;
   } else {
     refuse_current_line(reader, expected_found("CHAR, SOLS, SOUS ou SOUF attendu", family.view()),
-                        [] { message_stop("erreur TYPE"); });
+                        listed_stop("erreur TYPE"));
   }
   blank_line(reader);
 }
@@ -419,7 +419,7 @@ void read_direction(KeywordReader &reader) {
     scale_to_unit_length(load.direction);
   } else {
     refuse_current_line(reader, expected_found("SOLS, SOUS, SOUF ou ONDE attendu", family.view()),
-                        [] { cnstop("erreur DIRECTION"); });
+                        framed_stop("erreur DIRECTION"));
   }
 }
 
@@ -447,7 +447,7 @@ void read_signal_function(KeywordReader &reader) {
     if (m > sample_capacity) {
       refuse_current_line(reader,
                           expected_found("au plus 5000 echantillons attendus", reader.word.view()),
-                          [] { cnstop("taille memoire insuffisante , nbtimx"); });
+                          framed_stop("taille memoire insuffisante , nbtimx"));
     }
     read_matrix(input_unit, items->signal_to_fill(p, 2 * count_of(m)), 2, m);
   }

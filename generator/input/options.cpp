@@ -27,7 +27,7 @@ void read_file_name(KeywordReader &reader, Line &name, std::string_view missing,
   const std::size_t start = rest.find_first_not_of(' ');
   if (start == std::string_view::npos) {
     refuse_current_line(reader, "nom de fichier attendu, rien trouve sur la ligne",
-                        [&] { cnstop(missing); });
+                        framed_stop(missing));
   }
   name = up_to_blank(rest.substr(start));
   write_list(unit_stdout, trace, name);
@@ -50,7 +50,7 @@ void read_frequency_list(KeywordReader &reader) {
   if (model.freq_list_count > frequency_capacity) {
     refuse_current_line(
         reader, expected_found("au plus 5000 frequences attendues", reader.word.view()),
-        [] { cnstop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"); });
+        framed_stop("taille memoire insuffisante : plus de 5000 frequences dans la liste LFRE"));
   }
   read_list(UnitAt(input_unit), model.freq_list.slice(0, count_of(model.freq_list_count)));
 }
@@ -70,7 +70,7 @@ void read_control_points(KeywordReader &reader) {
   if (model.control_point_count > control_point_capacity) {
     refuse_current_line(
         reader, expected_found("au plus 5000 points de controle attendus", reader.word.view()),
-        [] { cnstop("taille memoire insuffisante : plus de 5000 points de controle dans CONT"); });
+        framed_stop("taille memoire insuffisante : plus de 5000 points de controle dans CONT"));
   }
   read_list(UnitAt(input_unit),
             model.control_points.slice(0, 3 * count_of(model.control_point_count)));

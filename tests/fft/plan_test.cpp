@@ -138,7 +138,7 @@ TEST(TransformPlan, TooManyFactorsStopsWithItsMessage) {
   std::remove("fort.7");
   int status = -1;
   try {
-    detail::report_factors(7, 3, -1, {});
+    detail::report_factors(7, 3, -1, {}, Stop{});
   } catch (const Stop &stop) {
     status = stop.status;
   }
