@@ -100,6 +100,7 @@ bool take_lock(const std::string &path, bool &waited) {
     }
     if (same_file(fd, path)) {
       held_locks().push_back({path, fd});
+      detail::note_lock_file(path);
       return true;
     }
     ::close(fd);
@@ -204,6 +205,7 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
 
 void release_dataset() {
   detail::set_journal({});
+  detail::forget_lock_files();
   std::vector<HeldLock> &locks = held_locks();
   // Removed while held: a run waiting on it sees that it is gone and takes
   // a new one, so the folder keeps no lock file after the run.

@@ -25,6 +25,7 @@ struct Registry {
   std::mutex lock;
   std::set<std::string> temporaries;
   std::string journal;
+  std::vector<std::string> lock_files;
 };
 
 Registry &registry() {
@@ -451,6 +452,16 @@ bool undo_journal(const std::string &path, PlacingFailure &failure) {
   return true;
 }
 
+void note_lock_file(const std::string &path) {
+  const std::lock_guard hold(registry().lock);
+  registry().lock_files.push_back(path);
+}
+
+void forget_lock_files() {
+  const std::lock_guard hold(registry().lock);
+  registry().lock_files.clear();
+}
+
 std::vector<std::pair<std::string, int>> remove_every_temporary_and_hold() {
   Registry &files_registry = registry();
   files_registry.lock.lock();
@@ -461,6 +472,12 @@ std::vector<std::pair<std::string, int>> remove_every_temporary_and_hold() {
     }
   }
   files_registry.temporaries.clear();
+  // Held until the process ends: a run waiting on one sees it gone.
+  for (const std::string &lock_file : files_registry.lock_files) {
+    if (::unlink(lock_file.c_str()) != 0 && errno != ENOENT) {
+      failures.emplace_back(lock_file, errno);
+    }
+  }
   return failures;
 }
 

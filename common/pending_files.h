@@ -73,6 +73,11 @@ void set_journal(std::string path);
 // stays for the next run.
 bool undo_journal(const std::string &path, PlacingFailure &failure);
 
+// The lock files the run holds (see dataset_lock.h), which an interruption
+// removes with the temporaries: the folder is then left as it was.
+void note_lock_file(const std::string &path);
+void forget_lock_files();
+
 // For the thread that takes the interruptions: removes every temporary
 // created and not yet put in place or removed, and keeps the lock, so that
 // no temporary and no commit starts before the process ends. Returns the
