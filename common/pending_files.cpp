@@ -95,7 +95,7 @@ void remove_file(const std::string &path) {
   }
 }
 
-bool exists(const std::string &path) {
+bool name_taken(const std::string &path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0;
 }
@@ -291,7 +291,7 @@ std::string earlier_name(const std::string &target) {
     for (int k = 0; k < 6; ++k) {
       name += random_letter();
     }
-    if (!exists(name)) {
+    if (!name_taken(name)) {
       return name;
     }
   }
@@ -306,13 +306,13 @@ std::optional<PlacingFailure> undo(const std::vector<Placing> &set, std::size_t 
     if (!file.earlier.empty()) {
       // Not kept aside yet: the target is still the earlier file. A rename
       // between two links of one file changes nothing, hence the removal.
-      if (exists(file.earlier)) {
+      if (name_taken(file.earlier)) {
         if (::rename(file.earlier.c_str(), file.target.c_str()) != 0) {
           return PlacingFailure{k, file.target, errno};
         }
         ::unlink(file.earlier.c_str());
       }
-    } else if (!exists(file.temporary)) {
+    } else if (!name_taken(file.temporary)) {
       // A new file whose temporary has been renamed onto it.
       if (::unlink(file.target.c_str()) != 0 && errno != ENOENT) {
         return PlacingFailure{k, file.target, errno};

@@ -123,6 +123,27 @@ TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
   EXPECT_EQ(file_text("locked.txt"), "locked\n");
 }
 
+TEST_F(PendingFilesTest, AFolderThatTakesNoTemporaryIsWrittenInPlaceAfterALine) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind the superuser";
+  }
+  fs::create_directory("shut");
+  write_file("shut/data.txt", "old\n");
+  fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec);
+  ::testing::internal::CaptureStderr();
+  open_unit(81, "shut/data.txt", OpenFor::staged_writing);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "shut/data.txt: pas de fichier temporaire possible dans son dossier, ecrit "
+                 "directement : un arret le laissera partiellement ecrit\n"
+                 "shut/data.txt: permission refusee\n");
+  write_line(81, "new");
+  close_unit(81);
+  commit_pending_files();
+  EXPECT_EQ(file_text("shut/data.txt"), "new\n");
+  EXPECT_EQ(files_in("shut"), std::set<std::string>{"data.txt"});
+  fs::permissions("shut", fs::perms::owner_all);
+}
+
 TEST_F(PendingFilesTest, ALinkIsKeptAndTheFileItLeadsToReplaced) {
   fs::create_directory("elsewhere");
   write_file("elsewhere/data.txt", "old\n");
