@@ -67,6 +67,12 @@ bool same_file(int fd, const std::string &path) {
 // have one. A lock file that the holder removed while this run waited is
 // not the lock any more: the run takes the new one.
 bool take_lock(const std::string &path, bool &waited) {
+  // Held already by this process: a second descriptor would wait for the first.
+  for (const HeldLock &lock : held_locks()) {
+    if (lock.path == path) {
+      return true;
+    }
+  }
   for (;;) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
