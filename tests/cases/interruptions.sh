@@ -63,6 +63,7 @@ interrupt() { # signal label wait_for...
   generator_answers large.txt options.txt |
     "$gtmurve" > logs/out.txt 2> logs/err.txt &
   local pid=$!
+  [ "$signal" = KILL ] || signals_taken "$pid"
   "$@"
   kill -"$signal" %% 2> /dev/null
   wait "$pid"
@@ -77,12 +78,25 @@ interrupt() { # signal label wait_for...
   if [ "$signal" != KILL ]; then
     tail -n 1 logs/err.txt | grep -qx "gtmurve: interrompu par le signal SIG$signal" ||
       fail "$label: no line saying the interruption: $(tail -n 2 logs/err.txt)"
-    diff logs/before.txt logs/after.txt > logs/diff.txt ||
-      fail "$label: the folder changed: $(head -5 logs/diff.txt)"
+    # A signal during the renaming lets it finish: the whole set is then
+    # in place.
+    if ! cmp -s logs/before.txt logs/after.txt && ! cmp -s ../reference.txt logs/after.txt; then
+      fail "$label: the folder changed: $(diff logs/before.txt logs/after.txt | head -5)"
+    fi
   fi
   echo "$label: SIG$signal, status $status"
 }
 
+# Until the program has its thread that takes the signals: before it, as
+# before main, a signal ends the process with nothing to clean up and no
+# line, which is not what is checked here. A run over sooner is not waited for.
+signals_taken() { # pid
+  for _ in $(seq 500); do
+    [ "$(ls "/proc/$1/task" 2> /dev/null | wc -l)" -ge 2 ] && return
+    [ -d "/proc/$1" ] || return
+    sleep 0.002
+  done
+}
 sleep_for() { sleep "$1"; }
 # Until the temporary of the reduced model exists: every file but the
 # hand-over one is written, and the run is held opening the pipe.
@@ -122,6 +136,7 @@ ptmurve_interrupt() { # signal moment
   snapshot > logs/before.txt
   "$ptmurve" < answers.txt > logs/out.txt 2> logs/err.txt &
   local pid=$!
+  signals_taken "$pid"
   sleep "$2"
   kill -"$1" %% 2> /dev/null
   wait "$pid"
