@@ -129,7 +129,10 @@ snapshot > logs/after.txt
 diff ../reference.txt logs/after.txt > logs/diff.txt ||
   fail "the run after a kill left: $(head -5 logs/diff.txt)"
 
-# ptmurve: its load's file stays as it was.
+# ptmurve: its load's file stays as it was, or, at a signal while it is
+# renamed into place, is the whole new one.
+mkdir -p "$work/post-reference" && cd "$work/post-reference" && cp "$inputs/results"/* .
+"$ptmurve" < answers.txt > /dev/null 2>&1 && snapshot > ../post-reference.txt
 mkdir -p "$work/post/logs" && cd "$work/post" && cp "$inputs/results"/* .
 printf 'earlier\n' > bench_out.01.h
 ptmurve_interrupt() { # signal moment
@@ -149,8 +152,9 @@ ptmurve_interrupt() { # signal moment
   [ "$status" = "$(status_of "$1")" ] || fail "ptmurve: status $status for SIG$1"
   tail -n 1 logs/err.txt | grep -qx "ptmurve: interrompu par le signal SIG$1" ||
     fail "ptmurve: no line saying the interruption"
-  diff logs/before.txt logs/after.txt > logs/diff.txt ||
-    fail "ptmurve at ${2}s: the folder changed: $(head -5 logs/diff.txt)"
+  if ! cmp -s logs/before.txt logs/after.txt && ! cmp -s ../post-reference.txt logs/after.txt; then
+    fail "ptmurve at ${2}s: the folder changed: $(diff logs/before.txt logs/after.txt | head -5)"
+  fi
   echo "ptmurve at ${2}s: SIG$1, status $status"
 }
 for moment in 0.05 0.15 0.25; do
