@@ -97,6 +97,13 @@ std::string system_reason(int error_number) {
   return words != nullptr ? words : "erreur systeme " + std::to_string(error_number);
 }
 
+void write_file_note(std::string_view file, std::string_view what) {
+  std::string text = program_and_file(file);
+  text += ": ";
+  text += what;
+  write_as_is(text);
+}
+
 void write_system_reason(std::string_view file, int error_number) {
   std::string text = program_and_file(file);
   text += ": ";

@@ -34,6 +34,9 @@ void write_located_error(const InputLine &line, std::string_view what);
 // in French for the common causes, in the system's own words otherwise.
 void write_system_reason(std::string_view file, int error_number);
 
+// A note about a file on one line of standard error, "gtmurve: FILE: what".
+void write_file_note(std::string_view file, std::string_view what);
+
 // The reason alone, as write_system_reason words it.
 std::string system_reason(int error_number);
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "dataset_lock.h"
 #include "free_format.h"
 #include "located_error.h"
 #include "progress.h"
@@ -115,6 +116,7 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
   }
   // Files a stopped run was still writing never reach their names.
   discard_pending_files();
+  release_dataset();
   end_progress();
   try {
     flush_units();

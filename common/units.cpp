@@ -617,13 +617,20 @@ public:
   }
 
   // A new pending file for the unit, written under a temporary name; none
-  // where the file is to be written directly.
+  // where the file is to be written directly. A file whose folder cannot
+  // take its temporary is written in place all the same, as before, but
+  // not silently: a stop would leave it partly written.
   detail::PendingFile *stage(Unit &unit) {
     detail::PendingFile &file = pending_.emplace_back();
     file.unit = unit.number;
     file.name = unit.name;
     const std::optional<int> fd = detail::create_temporary(file);
     if (!fd) {
+      if (file.no_temporary_reason != 0) {
+        write_file_note(unit.name, "pas de fichier temporaire possible dans son dossier, ecrit "
+                                   "directement : un arret le laissera partiellement ecrit");
+        write_system_reason(unit.name, file.no_temporary_reason);
+      }
       pending_.pop_back();
       return nullptr;
     }
@@ -631,14 +638,30 @@ public:
     return &file;
   }
 
+  // The files reach their names together or not at all: a failure puts the
+  // earlier files back and discards the set.
   void commit_pending() {
     close_pending_units(true);
-    while (!pending_.empty()) {
-      const detail::PendingFile &file = pending_.front();
-      if (!detail::put_in_place(file)) {
-        runtime_diagnostic("erreur d'ecriture", file.unit, file.name);
-      }
-      pending_.pop_front();
+    std::vector<const detail::PendingFile *> files;
+    for (const detail::PendingFile &file : pending_) {
+      files.push_back(&file);
+    }
+    const std::optional<detail::PlacingFailure> failure = detail::put_set_in_place(files);
+    if (!failure) {
+      pending_.clear();
+      return;
+    }
+    // The journal's failure is told with the first file of the set.
+    const bool of_a_file = failure->index < files.size();
+    const detail::PendingFile &file = *files[of_a_file ? failure->index : 0];
+    const int unit = file.unit;
+    const std::string name = of_a_file ? file.name : failure->file;
+    pending_.clear();
+    try {
+      runtime_diagnostic("erreur d'ecriture", unit, name);
+    } catch (const Stop &) {
+      write_system_reason(name, failure->error_number);
+      throw;
     }
   }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "interruption.h"
 #include "located_error.h"
 #include "run.h"
 #include "stop.h"
@@ -107,6 +108,9 @@ ssi::generator::Answers answers_from(const ssi::CommandLine &command_line) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before anything can start a thread, so that every thread leaves the
+  // interruptions to the one that takes them.
+  ssi::take_interruptions(gtmurve.name);
   ssi::set_program_name(gtmurve.name);
   const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, gtmurve);
   switch (command_line.outcome) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cnstop.h"
+#include "dataset_lock.h"
 #include "commands/command_file.h"
 #include "dataset/dataset_writers.h"
 #include "free_format.h"
@@ -214,6 +215,25 @@ void derive_names(Model &model) {
   set_name(model.freq_file, g + ".freq", false);
 }
 
+namespace {
+
+bool is_storage_output(std::string_view ending) {
+  return ending == "in" || ending == "mvol" || ending == "chp" || ending == "ext" ||
+         is_numbered(ending, {"cext", "sign"});
+}
+
+bool is_working_output(std::string_view ending) { return ending == "hovr" || ending == "freq"; }
+
+// The storage folder's files and the working folder's; the storage folder
+// comes first, as the one that keeps the journal.
+void lock_outputs(const Model &model) {
+  const std::string d(significant(model.answers.storage_dir.view()));
+  const std::string g(significant(model.answers.generic_name.view()));
+  lock_dataset({{d + "/" + g, &is_storage_output}, {g, &is_working_output}});
+}
+
+} // namespace
+
 void read_input(Model &model) {
   // A missing exchange file is an error, not an empty model.
   const std::string exchange(trim_right(model.answers.exchange_file.view()));
@@ -276,6 +296,7 @@ void run_gtmurve_with_answers(const Answers &answers) {
   auto model = std::make_unique<Model>();
   take_answers(answers, *model);
   derive_names(*model);
+  lock_outputs(*model);
   read_input(*model);
   adjust_after_reading(*model);
   write_frequency_file(*model);

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "interruption.h"
 #include "located_error.h"
 #include "ptmurve_run.h"
 #include "stop.h"
@@ -60,6 +61,9 @@ ssi::postproc::Answers answers_from(const ssi::CommandLine &command_line) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // Before anything can start a thread, so that every thread leaves the
+  // interruptions to the one that takes them.
+  ssi::take_interruptions(ptmurve.name);
   ssi::set_program_name(ptmurve.name);
   const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, ptmurve);
   // The post-processor's normal end is an exit, not a stop: no floating-point note.

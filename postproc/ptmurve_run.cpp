@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "capacities.h"
+#include "dataset_lock.h"
 #include "fixed_string.h"
 #include "free_format.h"
 #include "handover.h"
@@ -23,6 +24,8 @@ namespace ssi::postproc {
 namespace {
 
 constexpr int handover_unit = 14;
+
+bool is_load_output(std::string_view ending) { return is_numbered(ending, {"h", "t", "f"}); }
 
 } // namespace
 
@@ -45,6 +48,9 @@ void run_ptmurve_with_answers(const Answers &answers) {
   // The significant parts of the two names: up to their first blank.
   const std::size_t output_base_length = up_to_blank(output_base.view()).size();
   const std::string_view short_generic = up_to_blank(generic_name.view());
+
+  // One run at a time writes the loads' files of this base name.
+  lock_dataset({{std::string(output_base.view().substr(0, output_base_length)), &is_load_output}});
 
   show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -122,6 +123,27 @@ TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
   EXPECT_EQ(file_text("locked.txt"), "locked\n");
 }
 
+TEST_F(PendingFilesTest, AFolderThatTakesNoTemporaryIsWrittenInPlaceAfterALine) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not bind the superuser";
+  }
+  fs::create_directory("shut");
+  write_file("shut/data.txt", "old\n");
+  fs::permissions("shut", fs::perms::owner_read | fs::perms::owner_exec);
+  ::testing::internal::CaptureStderr();
+  open_unit(81, "shut/data.txt", OpenFor::staged_writing);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "shut/data.txt: pas de fichier temporaire possible dans son dossier, ecrit "
+                 "directement : un arret le laissera partiellement ecrit\n"
+                 "shut/data.txt: permission refusee\n");
+  write_line(81, "new");
+  close_unit(81);
+  commit_pending_files();
+  EXPECT_EQ(file_text("shut/data.txt"), "new\n");
+  EXPECT_EQ(files_in("shut"), std::set<std::string>{"data.txt"});
+  fs::permissions("shut", fs::perms::owner_all);
+}
+
 TEST_F(PendingFilesTest, ALinkIsKeptAndTheFileItLeadsToReplaced) {
   fs::create_directory("elsewhere");
   write_file("elsewhere/data.txt", "old\n");
@@ -166,6 +188,7 @@ TEST_F(PendingFilesTest, TemporariesAreNewHiddenFiles) {
 }
 
 TEST_F(PendingFilesTest, AFailedRenameIsTheRunTimeDiagnostic) {
+  write_file("first.txt", "earlier\n");
   open_unit(81, "first.txt", OpenFor::staged_writing);
   write_line(81, "one");
   open_unit(82, "second.txt", OpenFor::staged_writing);
@@ -183,13 +206,109 @@ TEST_F(PendingFilesTest, AFailedRenameIsTheRunTimeDiagnostic) {
     EXPECT_EQ(stop.status, exit_input_error);
   }
   const std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("erreur d'ecriture, unite 82, fichier 'second.txt'"), std::string::npos)
+  EXPECT_NE(err.find("erreur d'ecriture, unite 82, fichier 'second.txt'\n"
+                     "second.txt: c'est un dossier\n"),
+            std::string::npos)
       << err;
-  // The file put in place before stays; the rest are discarded.
-  discard_pending_files();
+  // The file put in place before gets its earlier contents back, and no
+  // temporary is left.
   EXPECT_EQ(files_in("."), (std::set<std::string>{"first.txt", "second.txt"}));
-  EXPECT_EQ(file_text("first.txt"), "one\n");
+  EXPECT_EQ(file_text("first.txt"), "earlier\n");
   EXPECT_EQ(files_in("second.txt"), std::set<std::string>{"inside"});
+}
+
+// A set of three files, the first and last replacing earlier ones, the
+// middle one new; the k-th rename fails, or the run dies at it.
+class PuttingASetInPlace : public PendingFilesTest, public ::testing::WithParamInterface<int> {
+protected:
+  void SetUp() override {
+    PendingFilesTest::SetUp();
+    write_file("a.txt", "earlier a\n");
+    write_file("c.txt", "earlier c\n");
+    open_unit(81, "a.txt", OpenFor::staged_writing);
+    write_line(81, "new a");
+    open_unit(82, "b.txt", OpenFor::staged_writing);
+    write_line(82, "new b");
+    open_unit(83, "c.txt", OpenFor::staged_writing);
+    write_line(83, "new c");
+    flush_units();
+    failing_rename = GetParam();
+    renames = 0;
+    detail::set_journal(".set.journal");
+  }
+  void TearDown() override {
+    detail::rename_file = &::rename;
+    detail::set_journal({});
+    discard_pending_files();
+    PendingFilesTest::TearDown();
+  }
+  void expect_earlier_files() {
+    EXPECT_EQ(files_in("."), (std::set<std::string>{"a.txt", "c.txt"}));
+    EXPECT_EQ(file_text("a.txt"), "earlier a\n");
+    EXPECT_EQ(file_text("c.txt"), "earlier c\n");
+  }
+
+  struct Death {};
+  static inline int failing_rename = 0;
+  static inline int renames = 0;
+  static int failing(const char *from, const char *to) {
+    if (++renames == failing_rename) {
+      errno = EIO;
+      return -1;
+    }
+    return ::rename(from, to);
+  }
+  // The run dies just before the k-th rename: nothing after it is done.
+  static int dying(const char *from, const char *to) {
+    if (++renames == failing_rename) {
+      throw Death{};
+    }
+    return ::rename(from, to);
+  }
+};
+
+TEST_P(PuttingASetInPlace, AFailedRenamePutsTheEarlierFilesBack) {
+  detail::rename_file = &failing;
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(commit_pending_files(), Stop);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  const std::string name = std::string(1, static_cast<char>('a' + GetParam() - 1)) + ".txt";
+  EXPECT_NE(err.find("unite " + std::to_string(80 + GetParam()) + ", fichier '" + name +
+                     "'\n" + name + ": erreur d'entree-sortie\n"),
+            std::string::npos)
+      << err;
+  expect_earlier_files();
+}
+
+TEST_P(PuttingASetInPlace, TheJournalOfARunKilledMidwayUndoesItsSet) {
+  detail::rename_file = &dying;
+  EXPECT_THROW(commit_pending_files(), Death);
+  detail::rename_file = &::rename;
+  ASSERT_TRUE(fs::exists(".set.journal"));
+  detail::PlacingFailure failure;
+  ASSERT_TRUE(detail::undo_journal(".set.journal", failure)) << failure.file;
+  expect_earlier_files();
+  // Undone already: nothing more to do.
+  EXPECT_TRUE(detail::undo_journal(".set.journal", failure));
+  expect_earlier_files();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRename, PuttingASetInPlace, ::testing::Values(1, 2, 3));
+
+TEST_F(PendingFilesTest, ASetInPlaceLeavesNoJournalNorEarlierFile) {
+  write_file("a.txt", "earlier\n");
+  detail::set_journal(".set.journal");
+  open_unit(81, "a.txt", OpenFor::staged_writing);
+  write_line(81, "new");
+  commit_pending_files();
+  detail::set_journal({});
+  EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
+  EXPECT_EQ(file_text("a.txt"), "new\n");
+  // A journal cut short (the run died while writing it) is only removed.
+  write_file(".set.journal", "journal de mise en place 1\n1\n/x");
+  detail::PlacingFailure failure;
+  EXPECT_TRUE(detail::undo_journal(".set.journal", failure));
+  EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
 }
 
 } // namespace
