@@ -12,7 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "located_error.h"
+#include "notice.h"
 #include "pending_files.h"
 #include "stop.h"
 
@@ -80,16 +80,14 @@ bool take_lock(const std::string &path, bool &waited) {
       // either: its files are written directly, which says so.
       if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ENOENT &&
           errno != ENOTDIR) {
-        const int error_number = errno;
-        write_file_note(path, "verrou impossible, ecrit sans verrou");
-        write_system_reason(path, error_number);
+        tell({.file = path, .what = "verrou impossible, ecrit sans verrou", .system_error = errno});
       }
       return false;
     }
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
       if (!waited) {
-        write_file_note(path, "une autre execution ecrit ces fichiers, attente de sa fin");
+        tell({.file = path, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
         waited = true;
       }
       do {
@@ -100,8 +98,9 @@ bool take_lock(const std::string &path, bool &waited) {
       // A network file system without locks.
       const int error_number = errno;
       ::close(fd);
-      write_file_note(path, "verrou impossible sur ce systeme de fichiers, ecrit sans verrou");
-      write_system_reason(path, error_number);
+      tell({.file = path,
+            .what = "verrou impossible sur ce systeme de fichiers, ecrit sans verrou",
+            .system_error = error_number});
       return false;
     }
     if (same_file(fd, path)) {
@@ -151,9 +150,9 @@ void remove_leftovers(const DatasetFolder &folder) {
       continue;
     }
     if (::unlink(leftover.c_str()) != 0 && errno != ENOENT) {
-      const int error_number = errno;
-      write_file_note(leftover, "fichier laisse par une execution interrompue non supprime");
-      write_system_reason(leftover, error_number);
+      tell({.file = leftover,
+            .what = "fichier laisse par une execution interrompue non supprime",
+            .system_error = errno});
     }
   }
 }
@@ -197,9 +196,9 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
   const std::string journal = hidden_beside(folders.front().base, ".journal");
   detail::PlacingFailure failure;
   if (!detail::undo_journal(journal, failure)) {
-    write_file_note(journal, "fichiers d'une execution interrompue non remis en etat");
-    write_system_reason(failure.file, failure.error_number);
-    stop_run(exit_refused);
+    throw Stop{.status = exit_refused,
+               .notice = Notice{journal, "fichiers d'une execution interrompue non remis en etat",
+                                failure.error_number, failure.file}};
   }
   for (const DatasetFolder &folder : folders) {
     if (is_locked(folder)) {
@@ -217,7 +216,7 @@ void release_dataset() {
   // a new one, so the folder keeps no lock file after the run.
   for (auto lock = locks.rbegin(); lock != locks.rend(); ++lock) {
     if (::unlink(lock->path.c_str()) != 0 && errno != ENOENT) {
-      write_system_reason(lock->path, errno);
+      tell({.file = lock->path, .what = {}, .system_error = errno});
     }
     ::close(lock->fd);
   }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "notice.h"
 #include "record_io.h"
 #include "units.h"
 
@@ -103,6 +104,21 @@ void write_file_note(std::string_view file, std::string_view what) {
   text += what;
   write_as_is(text);
 }
+
+void write_notice(const Notice &notice) {
+  if (!notice.what.empty()) {
+    write_file_note(notice.file, notice.what);
+  }
+  if (notice.system_error != 0) {
+    write_system_reason(notice.reason_file.empty() ? notice.file : notice.reason_file,
+                        notice.system_error);
+  }
+}
+
+namespace {
+// The notices the files floor tells are written here, by the run's code.
+const bool notices_written_here = (set_notice_writer(&write_notice), true);
+} // namespace
 
 void write_system_reason(std::string_view file, int error_number) {
   std::string text = program_and_file(file);

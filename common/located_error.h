@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "notice.h"
 #include "stop.h"
 
 namespace ssi {
@@ -25,6 +26,9 @@ InputLine last_line_read(int unit);
 // Writes the located line on standard error; a line of no file (a record
 // that the program made rather than read) has none.
 void write_located_error(const InputLine &line, std::string_view what);
+
+// Writes a notice: its line, then the reason's line.
+void write_notice(const Notice &notice);
 
 // The reason the system gave for a failed open, create, write, rename or
 // remove, on one line of standard error in the form of the located lines:

@@ -10,7 +10,7 @@
 #include <set>
 #include <utility>
 
-#include "located_error.h"
+#include "notice.h"
 
 namespace ssi::detail {
 
@@ -91,7 +91,7 @@ std::string absolute(const std::string &path) {
 // Removes a file of ours; a file already gone is no failure.
 void remove_file(const std::string &path) {
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-    write_system_reason(path, errno);
+    tell({.file = path, .what = {}, .system_error = errno});
   }
 }
 
@@ -386,7 +386,7 @@ std::optional<PlacingFailure> put_set_in_place(const std::vector<const PendingFi
     remove_temporaries(set);
     if (undoing) {
       // The journal stays: the next run on the dataset takes the undoing up.
-      write_system_reason(undoing->file, undoing->error_number);
+      tell({.file = undoing->file, .what = {}, .system_error = undoing->error_number});
     } else if (!journal.empty()) {
       remove_file(journal);
     }

@@ -94,6 +94,9 @@ void write_stop_messages(const Stop &stop) {
   if (stop.reason_file) {
     write_system_reason(*stop.reason_file, stop.system_error);
   }
+  if (stop.notice) {
+    write_notice(*stop.notice);
+  }
 }
 
 int run_program(const std::function<void()> &body, NormalEnd normal_end) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "notice.h"
 #include "source_position.h"
 
 namespace ssi {
@@ -51,6 +52,8 @@ struct Stop {
   // The system's reason for a file that failed: "PROG: FILE: reason".
   std::optional<std::string> reason_file{};
   int system_error = 0;
+  // A last line about a file, and its reason.
+  std::optional<Notice> notice{};
 
   // The same stop, caused by a line of an input file.
   Stop at(InputLine line, std::string_view what) && {

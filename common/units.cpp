@@ -18,7 +18,7 @@
 #include "check.h"
 #include "diagnostic.h"
 #include "line_feeds.h"
-#include "located_error.h"
+#include "notice.h"
 #include "parallel_io.h"
 #include "pending_files.h"
 #include "progress.h"
@@ -627,9 +627,10 @@ public:
     const std::optional<int> fd = detail::create_temporary(file);
     if (!fd) {
       if (file.no_temporary_reason != 0) {
-        write_file_note(unit.name, "pas de fichier temporaire possible dans son dossier, ecrit "
-                                   "directement : un arret le laissera partiellement ecrit");
-        write_system_reason(unit.name, file.no_temporary_reason);
+        tell({.file = unit.name,
+              .what = "pas de fichier temporaire possible dans son dossier, ecrit directement : "
+                      "un arret le laissera partiellement ecrit",
+              .system_error = file.no_temporary_reason});
       }
       pending_.pop_back();
       return nullptr;
@@ -657,12 +658,7 @@ public:
     const int unit = file.unit;
     const std::string name = of_a_file ? file.name : failure->file;
     pending_.clear();
-    try {
-      runtime_diagnostic("erreur d'ecriture", unit, name);
-    } catch (const Stop &) {
-      write_system_reason(name, failure->error_number);
-      throw;
-    }
+    file_diagnostic("erreur d'ecriture", unit, name, failure->error_number);
   }
 
   void discard_pending() {

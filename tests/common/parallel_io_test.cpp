@@ -213,6 +213,7 @@ ReadOutcome read_with(int threads, std::size_t count, std::size_t per_statement)
     read(in_unit, word, std::span<char>(after));
     outcome.after.assign(after.data(), after.size());
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     outcome.status = stop.status;
   }
   flush_units();
@@ -329,13 +330,15 @@ RefusedWrites write_until_refused(const char *file) {
       });
       flush_units();
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       EXPECT_EQ(stop.status, exit_input_error);
       ++refused.stops;
     }
   }
   try {
     close_unit(out_unit);
-  } catch (const Stop &) {
+  } catch (const Stop &stop) {
+    write_stop_messages(stop);
     ++refused.stops;
   }
   refused.err = ::testing::internal::GetCapturedStderr();

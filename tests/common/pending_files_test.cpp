@@ -99,7 +99,7 @@ TEST_F(PendingFilesTest, DevicesAndFoldersAreOpenedDirectly) {
   // A folder cannot be opened, as today: the diagnostic names it.
   fs::create_directory("taken");
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(open_unit(81, "taken", OpenFor::staged_writing), Stop);
+  EXPECT_TRUE(testing::stops_with_its_messages([&] { open_unit(81, "taken", OpenFor::staged_writing); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'taken'"),
             std::string::npos)
@@ -114,7 +114,7 @@ TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
   write_file("locked.txt", "locked\n");
   fs::permissions("locked.txt", fs::perms::owner_read);
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(open_unit(81, "locked.txt", OpenFor::staged_writing), Stop);
+  EXPECT_TRUE(testing::stops_with_its_messages([&] { open_unit(81, "locked.txt", OpenFor::staged_writing); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'locked.txt'"),
             std::string::npos)
@@ -203,6 +203,7 @@ TEST_F(PendingFilesTest, AFailedRenameIsTheRunTimeDiagnostic) {
     commit_pending_files();
     ADD_FAILURE() << "the commit went through";
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     EXPECT_EQ(stop.status, exit_input_error);
   }
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -270,7 +271,7 @@ protected:
 TEST_P(PuttingASetInPlace, AFailedRenamePutsTheEarlierFilesBack) {
   detail::rename_file = &failing;
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(commit_pending_files(), Stop);
+  EXPECT_TRUE(testing::stops_with_its_messages([&] { commit_pending_files(); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string name = std::string(1, static_cast<char>('a' + GetParam() - 1)) + ".txt";
   EXPECT_NE(err.find("unite " + std::to_string(80 + GetParam()) + ", fichier '" + name +

@@ -251,6 +251,7 @@ TEST_P(ReadStatement, OutcomesAndTheDiagnostic) {
     read(unit, integer, value);
     FAIL() << "a malformed field must stop the run";
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     EXPECT_EQ(stop.status, exit_input_error);
   }
   flush_units();

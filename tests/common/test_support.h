@@ -6,6 +6,7 @@
 
 #include "free_format.h"
 #include "record_io.h"
+#include "stop.h"
 #include "support/files.h"
 #include "support/unit_output.h"
 #include "units.h"
@@ -20,6 +21,18 @@ template <class... Args> std::string formatted(const Layout &layout, const Args 
 // Runs a list-directed write statement the same way.
 template <class... Args> std::string listed(const Args &...args) {
   return written([&](int unit) { write_list(unit, args...); });
+}
+
+// Runs a call that must stop the run and writes the stop's messages as the
+// run would; false when it did not stop.
+template <class Call> bool stops_with_its_messages(Call &&call) {
+  try {
+    call();
+  } catch (const Stop &stop) {
+    write_stop_messages(stop);
+    return true;
+  }
+  return false;
 }
 
 } // namespace ssi::testing

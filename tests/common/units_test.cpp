@@ -153,6 +153,7 @@ TEST(Units, AFailedReadOnAFileNamesItsLine) {
         read(94, integers, first, second);
       }
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       status = stop.status;
     }
     flush_units();
@@ -193,6 +194,7 @@ TEST(Units, AFailedOpenSaysWhy) {
       FixedString<8> line;
       read(95, whole, line);
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       status = stop.status;
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
@@ -236,6 +238,7 @@ TEST(Units, AFailedWriteIsReportedOnceAndTheUnitIsReleased) {
     try {
       flush_units();
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       EXPECT_EQ(stop.status, exit_input_error);
       ++stops;
     }

@@ -41,6 +41,7 @@ PlanOutcome build_plan(std::int64_t n) {
     const TransformPlan plan(n, 7);
     result.factor_count = static_cast<std::int64_t>(plan.factors().size());
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     result.status = stop.status;
   }
   reset_units();
@@ -140,6 +141,7 @@ TEST(TransformPlan, TooManyFactorsStopsWithItsMessage) {
   try {
     detail::report_factors(7, 3, -1, {}, Stop{});
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     status = stop.status;
   }
   reset_units();

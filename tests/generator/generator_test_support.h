@@ -54,6 +54,7 @@ inline ReadResult read_texts(const std::string &exchange, const std::string &opt
     open_unit(input_unit, "exchange.txt", OpenFor::reading);
     read_keyword_files(model);
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     result.status = stop.status;
   }
   flush_units();

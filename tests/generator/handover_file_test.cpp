@@ -111,6 +111,7 @@ TEST_F(HandOverTest, ValuesBeyondTheirFiveColumnsAreRefusedBeforeAnyLine) {
     try {
       run.write();
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       status = stop.status;
     }
     reset_units();

@@ -92,6 +92,7 @@ TEST_F(LineScannerTest, StrictConversionEndsTheRunWithTheDiagnostic) {
     strict_integer(Word("1.5").view(), unit);
     FAIL() << "no stop";
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     EXPECT_EQ(stop.status, exit_input_error);
   }
   EXPECT_EQ(strict_real(Word("10.05").view(), unit), 10.05);
@@ -115,6 +116,7 @@ TEST_F(LineScannerTest, GroupListStopsOnAWordThatIsNoInteger) {
   try {
     read_group_list(line.span(), values, 3, {"exchange.txt", 1});
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     status = stop.status;
   }
   flush_units();

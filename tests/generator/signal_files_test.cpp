@@ -231,6 +231,7 @@ TEST_F(SpectrumTest, LoadsThatDoNotFitAreRefusedBeforeTheirFiles) {
     try {
       call(load, 1, c.count, family, counter);
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       status = stop.status;
     }
     flush_units();

@@ -32,6 +32,7 @@ CopyResult copy_soil(const std::string &soil) {
     open_unit(39, "sol_inc", OpenFor::writing);
     copy_soil_with_plane_force(19, 39);
   } catch (const Stop &stop) {
+    write_stop_messages(stop);
     result.status = stop.status;
   }
   close_unit(19);

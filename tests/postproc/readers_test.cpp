@@ -123,6 +123,7 @@ TEST(Readers, MissingShortOrMalformedFileEndsTheRun) {
     try {
       read_frequency_results(unit, consecutive_rows(2, 1), axis, table);
     } catch (const Stop &stop) {
+      write_stop_messages(stop);
       status = stop.status;
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
