@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cctype>
 #include <cstdlib>
 
 #include "notice.h"
@@ -137,8 +137,7 @@ void remove_leftovers(const DatasetFolder &folder) {
         !std::all_of(name.end() - 6, name.end(), is_random_letter)) {
       continue;
     }
-    const std::string_view ending =
-        name.substr(prefix.size(), name.size() - tail - prefix.size());
+    const std::string_view ending = name.substr(prefix.size(), name.size() - tail - prefix.size());
     if (folder.is_output(ending)) {
       leftovers.emplace_back(place + std::string(name));
     }

@@ -6,10 +6,10 @@ namespace ssi {
 
 namespace {
 
-Stop diagnostic_stop(std::string_view what, int unit, std::string_view file,
-                     SourcePosition where) {
+Stop diagnostic_stop(std::string_view what, int unit, std::string_view file, SourcePosition where) {
   return Stop{.status = exit_input_error,
-              .diagnostic = RunTimeDiagnostic{std::string(what), unit, std::string(file), {}, where}};
+              .diagnostic =
+                  RunTimeDiagnostic{std::string(what), unit, std::string(file), {}, where}};
 }
 
 } // namespace

@@ -728,7 +728,10 @@ std::string trimmed_name(std::string_view name) {
   return std::string(name.substr(0, n));
 }
 
-void connect_for_writing(Unit &unit, bool staged = false) {
+// A unit connected at its first use names this place; one opened by name,
+// the open's.
+void connect_for_writing(Unit &unit, bool staged = false,
+                         SourcePosition where = SourcePosition::current()) {
   if (unit.fd < 0 && staged) {
     unit.pending = table().stage(unit);
     unit.own_fd = unit.pending != nullptr;
@@ -736,7 +739,7 @@ void connect_for_writing(Unit &unit, bool staged = false) {
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (unit.fd < 0) {
-      file_diagnostic("impossible de creer le fichier", unit.number, unit.name, errno);
+      file_diagnostic("impossible de creer le fichier", unit.number, unit.name, errno, where);
     }
     unit.own_fd = true;
     // Only a regular file has contents to replace; a device or a pipe is
@@ -749,11 +752,11 @@ void connect_for_writing(Unit &unit, bool staged = false) {
   unit.out = std::make_unique<detail::OutBuffer>(&unit_sink, &unit, flush_at);
 }
 
-void connect_for_reading(Unit &unit) {
+void connect_for_reading(Unit &unit, SourcePosition where = SourcePosition::current()) {
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_RDONLY | O_CLOEXEC);
     if (unit.fd < 0 && errno != ENOENT) {
-      file_diagnostic("impossible de lire le fichier", unit.number, unit.name, errno);
+      file_diagnostic("impossible de lire le fichier", unit.number, unit.name, errno, where);
     }
     unit.own_fd = unit.fd >= 0;
   }
@@ -766,15 +769,15 @@ void connect_for_reading(Unit &unit) {
 
 } // namespace
 
-void open_unit(int number, std::string_view file_name, OpenFor purpose) {
+void open_unit(int number, std::string_view file_name, OpenFor purpose, SourcePosition where) {
   UnitTable &units = table();
   units.close(number);
   Unit &unit = units.get(number);
   unit.name = trimmed_name(file_name);
   if (purpose != OpenFor::reading) {
-    connect_for_writing(unit, purpose == OpenFor::staged_writing);
+    connect_for_writing(unit, purpose == OpenFor::staged_writing, where);
   } else {
-    connect_for_reading(unit);
+    connect_for_reading(unit, where);
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "source_position.h"
+
 namespace ssi {
 
 enum class OpenFor {
@@ -29,7 +31,9 @@ constexpr int unit_stdout = 6;
 // Connects the unit to the named file (trailing blanks of the name are not
 // part of it). A unit already connected is closed first. A file that cannot
 // be created ends the run with the run-time diagnostic.
-void open_unit(int unit, std::string_view file_name, OpenFor purpose);
+// A file that cannot be opened names the caller's place in the code.
+void open_unit(int unit, std::string_view file_name, OpenFor purpose,
+               SourcePosition where = SourcePosition::current());
 void close_unit(int unit);
 // Puts every file opened for staged writing since the last commit in place,
 // one after the other in the order of their opening, closing the units still

@@ -57,12 +57,14 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
     }
     if (axis_length > axis_capacity) {
       stop_at_line(
-          load.axis_length_at, at_most(axis_capacity, "valeurs d axe attendues", axis_length), listed_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)"));
+          load.axis_length_at, at_most(axis_capacity, "valeurs d axe attendues", axis_length),
+          listed_stop(" axe des frequences ou des temps trop long (5001 valeurs au plus)"));
     }
     const std::int64_t capacity = frequency ? response_complex_capacity : response_real_capacity;
     if (axis_length * response_rows > capacity) {
       stop_at_line(load.axis_length_at,
-                   at_most(capacity / response_rows, "valeurs d axe attendues", axis_length), listed_stop(" taille memoire insuffisante pour les tableaux de reponse"));
+                   at_most(capacity / response_rows, "valeurs d axe attendues", axis_length),
+                   listed_stop(" taille memoire insuffisante pour les tableaux de reponse"));
     }
   }
   if (shape.forces_wanted) {
@@ -74,11 +76,10 @@ void check_capacities(const LoadShape &shape, std::int64_t load_number,
     }
     const std::int64_t columns = header.modal_dof_count * shape.force_column_capacity();
     if (header.force_frequency_count * columns > force_capacity) {
-      stop_at_line(
-          header.sizes_at,
-          at_most(force_capacity / columns, "frequences d efforts attendues",
-                  header.force_frequency_count),
-          listed_stop(" taille memoire insuffisante pour le tableau des efforts"));
+      stop_at_line(header.sizes_at,
+                   at_most(force_capacity / columns, "frequences d efforts attendues",
+                           header.force_frequency_count),
+                   listed_stop(" taille memoire insuffisante pour le tableau des efforts"));
     }
   }
   if (!header.load_postprocessing && !shape.forces_wanted) {

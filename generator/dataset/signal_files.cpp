@@ -94,18 +94,19 @@ void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
 // it; the file numbers run over the whole run, no line of their own.
 void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count) {
   if (load.is_time && load.time.step_count > sample_capacity) {
-    stop_at_line(load.opened_at,
-                 expected_found("au plus 5000 pas de temps attendus",
-                                std::to_string(load.time.step_count) + " pas"),
-                 framed_stop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans "
-                          "un chargement"));
+    stop_at_line(
+        load.opened_at,
+        expected_found("au plus 5000 pas de temps attendus",
+                       std::to_string(load.time.step_count) + " pas"),
+        framed_stop("taille memoire insuffisante , nbtimx : plus de 5000 pas de temps dans "
+                    "un chargement"));
   }
   if (!load.is_time && load.frequency.count > sample_capacity) {
     stop_at_line(load.opened_at,
                  expected_found("au plus 5000 frequences attendues",
                                 std::to_string(load.frequency.count) + " frequences"),
                  framed_stop("taille memoire insuffisante , nbtimx : plus de 5000 frequences dans "
-                          "un chargement"));
+                             "un chargement"));
   }
   if (file_counter + std::max<std::int64_t>(file_count, 0) > last_file_number) {
     cnstop("plus de 99 fichiers de signaux : le numero a deux chiffres deborde");

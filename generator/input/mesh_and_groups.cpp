@@ -254,8 +254,9 @@ void read_element_block(KeywordReader &reader, bool control_points) {
         expected_found("au plus " + std::to_string(element_capacity - model.element_count) +
                            " elements de plus attendus",
                        reader.word.view()),
-        framed_stop("taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des "
-                 "blocs"));
+        framed_stop(
+            "taille memoire insuffisante , nelmx : plus de 5000 elements dans l ensemble des "
+            "blocs"));
   }
   const std::size_t first = count_of(model.element_count);
   const std::size_t count = count_of(n);

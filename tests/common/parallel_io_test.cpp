@@ -10,8 +10,8 @@
 #include <array>
 #include <atomic>
 #include <csignal>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -107,8 +107,8 @@ TEST(ParallelIo, ThreadCountIsCappedByTheProcessorsOrFour) {
     int kept;
   };
   const Case cases[] = {
-      {1, 1, 1},   {4, 1, 4},    {5, 1, 4},   {100000, 2, 4}, {3, 2, 3},
-      {8, 16, 8},  {16, 16, 16}, {17, 16, 16}, {1000, 64, 64},
+      {1, 1, 1},  {4, 1, 4},    {5, 1, 4},    {100000, 2, 4}, {3, 2, 3},
+      {8, 16, 8}, {16, 16, 16}, {17, 16, 16}, {1000, 64, 64},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(detail::capped_thread_count(c.asked, c.processors), c.kept)

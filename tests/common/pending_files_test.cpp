@@ -99,7 +99,8 @@ TEST_F(PendingFilesTest, DevicesAndFoldersAreOpenedDirectly) {
   // A folder cannot be opened, as today: the diagnostic names it.
   fs::create_directory("taken");
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(testing::stops_with_its_messages([&] { open_unit(81, "taken", OpenFor::staged_writing); }));
+  EXPECT_TRUE(
+      testing::stops_with_its_messages([&] { open_unit(81, "taken", OpenFor::staged_writing); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'taken'"),
             std::string::npos)
@@ -114,7 +115,8 @@ TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
   write_file("locked.txt", "locked\n");
   fs::permissions("locked.txt", fs::perms::owner_read);
   ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(testing::stops_with_its_messages([&] { open_unit(81, "locked.txt", OpenFor::staged_writing); }));
+  EXPECT_TRUE(testing::stops_with_its_messages(
+      [&] { open_unit(81, "locked.txt", OpenFor::staged_writing); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("impossible de creer le fichier, unite 81, fichier 'locked.txt'"),
             std::string::npos)
@@ -274,8 +276,8 @@ TEST_P(PuttingASetInPlace, AFailedRenamePutsTheEarlierFilesBack) {
   EXPECT_TRUE(testing::stops_with_its_messages([&] { commit_pending_files(); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
   const std::string name = std::string(1, static_cast<char>('a' + GetParam() - 1)) + ".txt";
-  EXPECT_NE(err.find("unite " + std::to_string(80 + GetParam()) + ", fichier '" + name +
-                     "'\n" + name + ": erreur d'entree-sortie\n"),
+  EXPECT_NE(err.find("unite " + std::to_string(80 + GetParam()) + ", fichier '" + name + "'\n" +
+                     name + ": erreur d'entree-sortie\n"),
             std::string::npos)
       << err;
   expect_earlier_files();

@@ -202,6 +202,8 @@ TEST(Units, AFailedOpenSaysWhy) {
     EXPECT_EQ(status, exit_input_error);
     const std::size_t end = err.find('\n') + 1;
     EXPECT_TRUE(err.substr(0, end).ends_with(c.diagnostic_end)) << err;
+    // The diagnostic names the open, not the code of the units.
+    EXPECT_TRUE(err.starts_with(" erreur a l'execution (tests/common/units_test.cpp:")) << err;
     EXPECT_EQ(err.substr(end), c.reason);
   }
 }

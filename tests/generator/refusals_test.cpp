@@ -705,15 +705,16 @@ const Refusal refusals[] = {
      .exchange = load + "CHAR -100000\n",
      .status = 1,
      .message = "valeur hors du champ de 5 colonnes du fichier de passage : -100000",
-     .located = located("exchange.txt:2: nombre d items de -9999 a 99999 attendu, trouve '-100000'"),
+     .located =
+         located("exchange.txt:2: nombre d items de -9999 a 99999 attendu, trouve '-100000'"),
      .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     {.what = "soil point count below five columns, in the options file",
      .options = "Z0 0.\n" + load + "SOLS -100000\nZ0 0.\n",
      .status = 1,
      .message = "valeur hors du champ de 5 colonnes du fichier de passage : -100000",
-     .located =
-         located("options.txt:3: nombre de points de sol de -9999 a 99999 attendu, trouve '-100000'"),
+     .located = located(
+         "options.txt:3: nombre de points de sol de -9999 a 99999 attendu, trouve '-100000'"),
      .unwritten = {"g.freq", "g.hovr"},
      .storage = std::set<std::string>{}},
     {.what = "fluid point count below five columns",
