@@ -4,9 +4,9 @@
 
 #include "command_line.h"
 #include "interruption.h"
-#include "located_error.h"
+#include "messages.h"
 #include "run.h"
-#include "stop.h"
+#include "run_program.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "command_line.h"
 #include "interruption.h"
-#include "located_error.h"
+#include "messages.h"
 #include "ptmurve_run.h"
-#include "stop.h"
+#include "run_program.h"
 
 namespace {
 

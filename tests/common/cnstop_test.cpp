@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cnstop.h"
-#include "stop.h"
+#include "run_program.h"
 #include "test_support.h"
 
 namespace ssi {

@@ -20,7 +20,7 @@
 #include "parallel_io.h"
 #include "read_ahead.h"
 #include "record_io.h"
-#include "stop.h"
+#include "run_program.h"
 #include "support/files.h"
 #include "units.h"
 

@@ -9,7 +9,7 @@
 
 #include "free_format.h"
 #include "progress.h"
-#include "stop.h"
+#include "run_program.h"
 #include "units.h"
 
 int main(int argc, char **argv) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fixed_string.h"
-#include "stop.h"
+#include "run_program.h"
 #include "test_support.h"
 
 namespace ssi {

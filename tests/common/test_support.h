@@ -6,7 +6,7 @@
 
 #include "free_format.h"
 #include "record_io.h"
-#include "stop.h"
+#include "run_program.h"
 #include "support/files.h"
 #include "support/unit_output.h"
 #include "units.h"

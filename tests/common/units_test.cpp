@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fixed_string.h"
-#include "located_error.h"
-#include "stop.h"
+#include "messages.h"
+#include "run_program.h"
 #include "test_support.h"
 
 namespace ssi {

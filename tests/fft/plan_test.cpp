@@ -12,7 +12,7 @@
 
 #include "fft.h"
 #include "set_up.h"
-#include "stop.h"
+#include "run_program.h"
 #include "units.h"
 
 namespace ssi::fft {

@@ -11,6 +11,7 @@
 #include "commands/command_blocks.h"
 #include "commands/command_file.h"
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

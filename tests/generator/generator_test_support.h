@@ -11,7 +11,7 @@
 
 #include "input/keyword_files.h"
 #include "model/model.h"
-#include "stop.h"
+#include "run_program.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/unit_output.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "dataset/dataset_writers.h"
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "generator_test_support.h"
 #include "input/line_scanner.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

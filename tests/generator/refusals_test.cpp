@@ -22,6 +22,7 @@
 
 #include "generator_test_support.h"
 #include "support/diagnostic_expectations.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

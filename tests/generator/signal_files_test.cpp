@@ -12,6 +12,7 @@
 #include "dataset/dataset_writers.h"
 #include "fft.h"
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

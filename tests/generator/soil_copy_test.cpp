@@ -2,6 +2,7 @@
 // records, and the refusal of an incomplete file.
 #include "commands/command_blocks.h"
 #include "generator_test_support.h"
+#include "run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "stop.h"
+#include "run_program.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "units.h"

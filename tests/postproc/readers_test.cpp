@@ -8,7 +8,7 @@
 #include "postproc_support.h"
 #include "record_io.h"
 #include "result_readers.h"
-#include "stop.h"
+#include "run_program.h"
 #include "units.h"
 
 namespace ssi::postproc {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "located_error.h"
+#include "messages.h"
 #include "postproc_support.h"
 #include "ptmurve_run.h"
 #include "support/diagnostic_expectations.h"

@@ -19,11 +19,10 @@
 #include "diagnostic.h"
 #include "line_feeds.h"
 #include "notice.h"
-#include "parallel_io.h"
+#include "thread_count.h"
 #include "pending_files.h"
 #include "progress.h"
 #include "read_ahead.h"
-#include "read_failure.h"
 #include "stop.h"
 
 namespace ssi {
@@ -303,7 +302,6 @@ private:
   bool brought_bytes(ssize_t got) {
     if (got < 0) {
       failed_ = true;
-      detail::note_unreadable();
     }
     if (got <= 0) {
       at_end_ = true;
@@ -820,6 +818,8 @@ std::size_t unit_line_number(int number) {
   Unit *unit = table().find(number);
   return unit != nullptr && unit->in ? unit->in->lines_read() : 0;
 }
+
+InputLine last_line_read(int number) { return {unit_file_name(number), unit_line_number(number)}; }
 
 bool is_standard_stream_unit(int number) {
   return number == unit_stderr || number == unit_stdin || number == unit_stdout;

@@ -1,4 +1,4 @@
-#include "located_error.h"
+#include "messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,7 +19,6 @@ std::string &program_name() {
 
 void set_program_name(std::string_view name) { program_name() = name; }
 
-InputLine last_line_read(int unit) { return {unit_file_name(unit), unit_line_number(unit)}; }
 
 namespace {
 
@@ -160,14 +159,5 @@ std::string escape_control_characters(std::string_view text) {
   return escaped;
 }
 
-std::string expected_found(std::string_view expected, std::string_view word) {
-  const std::size_t end = word.find_last_not_of(' ');
-  word = end == std::string_view::npos ? std::string_view() : word.substr(0, end + 1);
-  std::string text(expected);
-  text += ", trouve '";
-  text += word;
-  text += "'";
-  return text;
-}
 
 } // namespace ssi

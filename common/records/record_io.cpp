@@ -203,6 +203,9 @@ public:
       return true;
     }
     status_ = source_.failed() ? IoStatus::error : IoStatus::end;
+    if (source_.failed()) {
+      note_unreadable();
+    }
     return false;
   }
   void colon() {}
@@ -293,7 +296,13 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
 IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const InItem> items) {
   std::string_view line;
   auto next_record = [&] { return source.next_line(line); };
-  auto failure = [&] { return source.failed() ? IoStatus::error : IoStatus::end; };
+  auto failure = [&] {
+    if (!source.failed()) {
+      return IoStatus::end;
+    }
+    note_unreadable();
+    return IoStatus::error;
+  };
   if (!next_record()) {
     return failure();
   }

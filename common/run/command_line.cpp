@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "located_error.h"
+#include "messages.h"
 #include "stop.h"
 
 #ifndef SSI_VERSION

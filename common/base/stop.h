@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,24 +72,6 @@ inline Stop framed_stop(std::string_view message) {
 }
 
 // Ends the run with the given status; nothing is written.
-[[noreturn]] void stop_run(int status);
-
-// How a program's body ends when it returns: with a plain stop, like every
-// other stop, or by simply exiting.
-enum class NormalEnd { stop, exit };
-
-// Runs a program body: a Stop or a normal return ends it. The progress line
-// is enabled for the body and erased when it ends. A stop's messages are
-// written. Every unit is flushed and closed. At a stop (and at a normal end
-// that is a stop), if a floating-point exception flag is raised, a note
-// naming the flags goes to standard error. Returns the exit status.
-int run_program(const std::function<void()> &body, NormalEnd normal_end = NormalEnd::stop);
-
-// Writes what a stop carries, in its order (the run does it; tests that
-// catch a stop themselves do it too).
-void write_stop_messages(const Stop &stop);
-
-// The floating-point exception note (empty when no flag is raised).
-std::string floating_point_note();
+[[noreturn]] inline void stop_run(int status) { throw Stop{status}; }
 
 } // namespace ssi

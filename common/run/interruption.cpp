@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "located_error.h"
+#include "messages.h"
 #include "pending_files.h"
 
 namespace ssi {

@@ -14,33 +14,11 @@
 #include "io_items.h"
 #include "record_io.h"
 #include "source_position.h"
+#include "thread_count.h"
 
 namespace ssi {
 
-// The number of threads the programs work with: the first count of
-// OMP_NUM_THREADS, as OpenMP reads it, or one a processor the process may
-// run on. A count above both the processors and 4 is lowered to the larger
-// of the two: threads beyond the processors only wait for one another (a
-// thousand made a run a hundred times slower), and beyond some thousands
-// they cannot all be started. Read without the OpenMP runtime, which a
-// program that runs no OpenMP loop then does not load.
-int thread_count();
-
 namespace detail {
-// Makes thread_count() `count` from now on, or the environment's again with
-// 0; returns the count set before (tests and benchmarks). The count is taken
-// as it is, without the cap.
-int set_thread_count(int count);
-// The lowest cap of a count asked for: four threads are always allowed, so
-// that a run on a machine of one or two processors can still share its work
-// (and the tests of four threads keep them).
-constexpr int smallest_thread_cap = 4;
-// The count asked for, at most the larger of `processors` and
-// smallest_thread_cap.
-int capped_thread_count(int asked, int processors);
-// The first count of a list such as "4" or "4,2", blanks and a plus sign
-// allowed around it; 0 when there is none (no value, not a count, or 0).
-int first_thread_count(const char *list);
 using WriteOne = void (*)(void *context, std::size_t k);
 using ReadOne = IoStatus (*)(void *context, std::size_t k);
 void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,
@@ -52,25 +30,7 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
 std::size_t set_smallest_shared_block(std::size_t bytes);
 // The smallest input file whose lines are shared (the same for tests).
 std::uint64_t set_smallest_shared_file(std::uint64_t bytes);
-using ShareWork = void (*)(void *context, std::size_t begin, std::size_t end);
-void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context);
 } // namespace detail
-
-// Runs work(begin, end) over the indices 0 to count - 1 cut in one share a
-// thread, each share at least `smallest_share` long; with fewer indices,
-// one thread, or inside a shared loop, work(0, count) on the calling thread.
-// For work whose every index is done on its own, so that the outcome is the
-// same however the indices are shared.
-template <class Work>
-void for_each_share(std::size_t count, std::size_t smallest_share, Work &&work) {
-  using Callable = std::remove_reference_t<Work>;
-  detail::for_each_share(
-      count, smallest_share,
-      [](void *context, std::size_t begin, std::size_t end) {
-        (*static_cast<Callable *>(context))(begin, end);
-      },
-      const_cast<void *>(static_cast<const void *>(&work)));
-}
 
 // Runs write_one(k) for k = 0 to count - 1. Each call writes whole records on
 // `unit` and does nothing else with units; `bytes_each` is about what a call

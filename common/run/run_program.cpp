@@ -1,4 +1,4 @@
-#include "stop.h"
+#include "run_program.h"
 
 #include <unistd.h>
 
@@ -8,14 +8,13 @@
 
 #include "dataset_lock.h"
 #include "free_format.h"
-#include "located_error.h"
+#include "messages.h"
 #include "progress.h"
 #include "record_io.h"
 #include "units.h"
 
 namespace ssi {
 
-void stop_run(int status) { throw Stop{status}; }
 
 std::string floating_point_note() {
   struct Flag {

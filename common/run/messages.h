@@ -1,11 +1,7 @@
-// Errors that say where: a refusal caused by a line of an input file adds
-// one line on standard error, after the messages the refusal writes,
-//
-//   gtmurve: exchange.txt:12: entier attendu, trouve 'X'
-//
-// the program's name, the file as the program opened it, the line number
-// from 1, then what was expected and the word found, so that an editor can
-// jump to the line.
+// The lines a run writes on standard error about a file: the located line
+// of a refusal, a notice, the system's reason for a failed file operation,
+// each "PROG: FILE[:LINE]: what", with an input's control characters shown
+// escaped.
 #pragma once
 
 #include <cstddef>
@@ -19,9 +15,6 @@ namespace ssi {
 
 // The name that starts each located line; each program's main sets it.
 void set_program_name(std::string_view name);
-
-// The line last read on a unit (number 0 when none has been read).
-InputLine last_line_read(int unit);
 
 // Writes the located line on standard error; a line of no file (a record
 // that the program made rather than read) has none.
@@ -48,14 +41,5 @@ std::string system_reason(int error_number);
 // (\r, \t, \0, \xHH) and a backslash doubled, so that a located line
 // never sends a terminal raw control bytes from a file.
 std::string escape_control_characters(std::string_view text);
-
-// "<expected>, trouve '<word>'", the word without its trailing blanks.
-std::string expected_found(std::string_view expected, std::string_view word);
-
-// Ends the run with the stop, caused by the line: its messages, then the
-// located line naming it.
-[[noreturn]] inline void stop_at_line(const InputLine &line, std::string_view what, Stop stop) {
-  throw std::move(stop).at(line, what);
-}
 
 } // namespace ssi

@@ -98,7 +98,11 @@ public:
     for (;;) {
       if (!have_line_) {
         if (!source_.next_line(line_)) {
-          return source_.failed() ? Next::error : Next::end;
+          if (source_.failed()) {
+            note_unreadable();
+            return Next::error;
+          }
+          return Next::end;
         }
         have_line_ = true;
         pos_ = 0;

@@ -5,6 +5,7 @@
 #include "cnstop.h"
 #include "free_format.h"
 #include "located_error.h"
+#include "units.h"
 #include "record_io.h"
 #include "source_position.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "source_position.h"
+#include "stop.h"
 
 namespace ssi {
 
@@ -56,6 +57,8 @@ std::string unit_file_name(int unit);
 // The number (from 1) of the record last read on a unit: the count of
 // records read since it was opened; 0 before any.
 std::size_t unit_line_number(int unit);
+// The line last read on a unit (number 0 when none has been read).
+InputLine last_line_read(int unit);
 // Units 0, 5 and 6: the process's standard streams (or what a test connects
 // in their place), as against the files opened by name or by the fort.N rule.
 bool is_standard_stream_unit(int unit);

@@ -24,70 +24,6 @@ namespace ssi {
 
 namespace detail {
 
-int first_thread_count(const char *list) {
-  if (list == nullptr) {
-    return 0;
-  }
-  const char *at = list;
-  while (std::isspace(static_cast<unsigned char>(*at)) != 0) {
-    ++at;
-  }
-  if (*at == '+') {
-    ++at;
-  }
-  if (std::isdigit(static_cast<unsigned char>(*at)) == 0) {
-    return 0;
-  }
-  char *end = nullptr;
-  const unsigned long count = std::strtoul(at, &end, 10);
-  while (std::isspace(static_cast<unsigned char>(*end)) != 0) {
-    ++end;
-  }
-  if ((*end != '\0' && *end != ',') || count == 0 ||
-      count > static_cast<unsigned long>(std::numeric_limits<int>::max())) {
-    return 0;
-  }
-  return static_cast<int>(count);
-}
-
-int capped_thread_count(int asked, int processors) {
-  return std::min(asked, std::max(processors, smallest_thread_cap));
-}
-
-} // namespace detail
-
-namespace {
-
-int processor_count() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0) {
-    return CPU_COUNT(&allowed);
-  }
-  return std::max(1U, std::thread::hardware_concurrency());
-}
-
-std::atomic<int> count_set{0};
-
-} // namespace
-
-int thread_count() {
-  const int set = count_set.load(std::memory_order_relaxed);
-  if (set > 0) {
-    return set;
-  }
-  static const int from_environment = [] {
-    const int processors = processor_count();
-    const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
-    return given > 0 ? detail::capped_thread_count(given, processors) : processors;
-  }();
-  return from_environment;
-}
-
-namespace detail {
-
-int set_thread_count(int count) { return count_set.exchange(std::max(count, 0)); }
-
 namespace {
 
 // Sharing out costs a fork and a join of the threads, a few microseconds;
@@ -127,31 +63,6 @@ std::uint64_t set_smallest_shared_file(std::uint64_t bytes) {
   return std::exchange(smallest_shared_file, bytes);
 }
 
-namespace {
-
-struct SharedRange {
-  std::size_t count;
-  ShareWork work;
-  void *context;
-};
-
-void work_on_share(void *context, std::size_t thread, std::size_t team) {
-  const SharedRange &range = *static_cast<const SharedRange *>(context);
-  range.work(range.context, range.count * thread / team, range.count * (thread + 1) / team);
-}
-
-} // namespace
-
-void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context) {
-  const auto threads = static_cast<std::size_t>(thread_count());
-  const std::size_t team = std::min(threads, count / std::max<std::size_t>(smallest_share, 1));
-  if (team < 2 || in_team()) {
-    work(context, 0, count);
-    return;
-  }
-  SharedRange range{count, work, context};
-  run_on_team(team, work_on_share, &range);
-}
 
 namespace {
 

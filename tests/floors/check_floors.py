@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""The floors of common/ only look down.
+
+Each folder of common/ is a floor, in this order from the bottom; a file may
+include the headers of its own floor and of the floors below it, never one of
+a floor above, and the files of one floor do not include each other in a
+circle. Nothing in common/ includes a header of the programs or of the
+transform. Prints every include that runs back up and exits with status 1
+when there is one.
+
+usage: check_floors.py SOURCE_ROOT
+"""
+import pathlib
+import re
+import sys
+
+FLOORS = ["base", "threads", "files", "records", "handover", "run"]
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1])
+    common = root / "common"
+    floor_of = {}
+    for floor in FLOORS:
+        for path in (common / floor).glob("*"):
+            if path.suffix in (".h", ".cpp"):
+                floor_of[path.name] = floor
+    outside = {path.name for folder in ("generator", "postproc", "fft")
+               for path in (root / folder).rglob("*.h")}
+    faults = []
+    includes = {}
+    for floor in FLOORS:
+        for path in sorted((common / floor).glob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            for name in INCLUDE.findall(path.read_text()):
+                name = pathlib.PurePath(name).name
+                where = f"common/{floor}/{path.name}"
+                if name not in floor_of:
+                    if name in outside:
+                        faults.append(f"{where} includes {name}, a header of the programs")
+                    continue
+                above = FLOORS.index(floor_of[name]) > FLOORS.index(floor)
+                if above:
+                    faults.append(f"{where} includes {name}, of the floor above: {floor_of[name]}/")
+                elif floor_of[name] == floor:
+                    includes.setdefault(path.name, set()).add(name)
+    def circle_from(start, at, seen):
+        for after in includes.get(at, ()):
+            if after == start:
+                return seen + [after]
+            if after not in seen:
+                found = circle_from(start, after, seen + [after])
+                if found:
+                    return found
+        return None
+    for start in sorted(includes):
+        found = circle_from(start, start, [start])
+        if found:
+            faults.append("a circle of includes: " + " -> ".join(found))
+            break
+    for fault in faults:
+        print(fault)
+    if not faults:
+        print(f"{len(floor_of)} files on {len(FLOORS)} floors, every include looking down")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
