@@ -373,8 +373,11 @@ private:
   bool at_end_ = false;
   bool failed_ = false;
   bool last_read_filled_ = false;
-  std::unique_ptr<detail::ReadAhead> ahead_; // ends before the file is closed
-  std::vector<char> next_buffer_;            // the block being read ahead
+  std::vector<char> next_buffer_; // the block being read ahead
+  // Declared after the buffer it reads into, so that it ends (waiting for a
+  // read in flight, as when a stop leaves one) before the buffer goes, and
+  // before the file is closed.
+  std::unique_ptr<detail::ReadAhead> ahead_;
   bool holding_ = false;                     // in hold_lines()
   bool read_due_ = false;                    // the next block is to be read
   std::vector<std::size_t> stretch_feeds_;   // line feeds of each stretch counted

@@ -4,9 +4,10 @@
 # run must end within seconds with the refusal of the line on standard error,
 # status 2, in well under 100 MB.
 #
-#   endless_lines.sh EXAMPLES_DIR GTMURVE PTMURVE WORK_DIR
+#   endless_lines.sh EXAMPLES_DIR GTMURVE PTMURVE WORK_DIR [PEAK_KB]
 set -uo pipefail
 examples="$1" gtmurve="$(realpath "$2")" ptmurve="$(realpath "$3")" work="$4"
+peak_limit="${5:-100000}" # kilobytes
 
 failed=0
 rm -rf "$work"
@@ -46,7 +47,7 @@ check() { # example program input replacement threads
     failed=1
     return
   fi
-  if [ -z "$peak" ] || [ "$peak" -gt 100000 ]; then
+  if [ -z "$peak" ] || [ "$peak" -gt "$peak_limit" ]; then
     echo "$program, $input as $replacement, $threads threads: peak memory ${peak:-?} KB" >&2
     failed=1
     return
