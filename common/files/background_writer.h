@@ -78,7 +78,7 @@ private:
   std::size_t bytes_waiting_at_most_;
   bool ending_ = false;
   std::thread thread_; // started with the first block
-  bool alone_ = false;  // the thread could not be started: blocks written on handing over
+  bool alone_ = false; // the thread could not be started: blocks written on handing over
 };
 
 } // namespace ssi::detail

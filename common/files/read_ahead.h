@@ -47,7 +47,7 @@ private:
   bool failed_ = false; // a read failed: every later read fails (the reading side's)
   bool ending_ = false;
   bool started_ = false; // owner's side: a read was started and not finished
-  std::thread thread_; // none when the system could not start it: finish() reads
+  std::thread thread_;   // none when the system could not start it: finish() reads
 };
 
 } // namespace ssi::detail

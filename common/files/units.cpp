@@ -19,11 +19,11 @@
 #include "diagnostic.h"
 #include "line_feeds.h"
 #include "notice.h"
-#include "thread_count.h"
 #include "pending_files.h"
 #include "progress.h"
 #include "read_ahead.h"
 #include "stop.h"
+#include "thread_count.h"
 
 namespace ssi {
 namespace detail {
@@ -378,9 +378,9 @@ private:
   // read in flight, as when a stop leaves one) before the buffer goes, and
   // before the file is closed.
   std::unique_ptr<detail::ReadAhead> ahead_;
-  bool holding_ = false;                     // in hold_lines()
-  bool read_due_ = false;                    // the next block is to be read
-  std::vector<std::size_t> stretch_feeds_;   // line feeds of each stretch counted
+  bool holding_ = false;                   // in hold_lines()
+  bool read_due_ = false;                  // the next block is to be read
+  std::vector<std::size_t> stretch_feeds_; // line feeds of each stretch counted
 };
 
 struct Unit {
@@ -400,11 +400,15 @@ struct Unit {
   std::unique_ptr<detail::BlockQueue> blocks;
   std::unique_ptr<detail::OutBuffer> out;
   std::unique_ptr<FileLineSource> in;
+  // Where the code that writes the unit's last lines out stands: the
+  // close's caller while it closes, the units' own code otherwise (a block
+  // full in the middle of a statement).
+  SourcePosition writing_out_at = SourcePosition::current();
 };
 
 [[noreturn]] void write_failed(Unit &unit, int error_number) {
   unit.write_failed = true;
-  file_diagnostic("erreur d'ecriture", unit.number, unit.name, error_number);
+  file_diagnostic("erreur d'ecriture", unit.number, unit.name, error_number, unit.writing_out_at);
 }
 
 void write_all(Unit &unit, const char *data, std::size_t size) {
@@ -541,12 +545,13 @@ public:
     return unit;
   }
 
-  void close(int number) {
+  void close(int number, SourcePosition where = SourcePosition::current()) {
     const auto it = units_.find(number);
     if (it == units_.end()) {
       return;
     }
     Unit &unit = it->second;
+    unit.writing_out_at = where;
     // The unit is released even when its last lines cannot be written.
     std::optional<Stop> failure;
     try {
@@ -782,9 +787,9 @@ void open_unit(int number, std::string_view file_name, OpenFor purpose, SourcePo
   }
 }
 
-void close_unit(int number) {
+void close_unit(int number, SourcePosition where) {
   UnitTable &units = table();
-  units.close(number);
+  units.close(number, where);
   if (number == unit_stderr || number == unit_stdin || number == unit_stdout) {
     units.connect_streams();
   }

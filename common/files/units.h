@@ -35,7 +35,8 @@ constexpr int unit_stdout = 6;
 // A file that cannot be opened names the caller's place in the code.
 void open_unit(int unit, std::string_view file_name, OpenFor purpose,
                SourcePosition where = SourcePosition::current());
-void close_unit(int unit);
+// A file whose last lines cannot be written names the caller's place.
+void close_unit(int unit, SourcePosition where = SourcePosition::current());
 // Puts every file opened for staged writing since the last commit in place,
 // one after the other in the order of their opening, closing the units still
 // connected to them. A file never written leaves an existing file as it was

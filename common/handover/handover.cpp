@@ -5,9 +5,9 @@
 #include "cnstop.h"
 #include "free_format.h"
 #include "located_error.h"
-#include "units.h"
 #include "record_io.h"
 #include "source_position.h"
+#include "units.h"
 
 namespace ssi::handover {
 Stop count_out_of_field(std::int64_t value) {

@@ -63,7 +63,6 @@ std::uint64_t set_smallest_shared_file(std::uint64_t bytes) {
   return std::exchange(smallest_shared_file, bytes);
 }
 
-
 namespace {
 
 // The pieces formatted and not yet appended: a window of slots, one a

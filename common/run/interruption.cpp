@@ -42,8 +42,8 @@ const char *name_of(int number) {
   std::string text = ::isatty(2) == 1 ? "\r\033[K" : "";
   text += program + ": interrompu par le signal " + name_of(number) + '\n';
   for (const auto &[file, error_number] : failures) {
-    text += program + ": " + escape_control_characters(file) + ": " +
-            system_reason(error_number) + '\n';
+    text += program + ": " + escape_control_characters(file) + ": " + system_reason(error_number) +
+            '\n';
   }
   [[maybe_unused]] const auto written = ::write(2, text.data(), text.size());
   ::signal(number, SIG_DFL);
@@ -62,8 +62,7 @@ void take_interruptions(std::string_view program_name) {
   sigemptyset(&taken);
   for (const Interruption &interruption : interruptions) {
     struct sigaction current {};
-    if (::sigaction(interruption.number, nullptr, &current) == 0 &&
-        current.sa_handler == SIG_IGN) {
+    if (::sigaction(interruption.number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
       continue; // under nohup, or a background job of a script
     }
     sigaddset(&taken, interruption.number);

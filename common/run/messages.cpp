@@ -19,7 +19,6 @@ std::string &program_name() {
 
 void set_program_name(std::string_view name) { program_name() = name; }
 
-
 namespace {
 
 // "PROG: FILE" with the program's name when it has one.
@@ -158,6 +157,5 @@ std::string escape_control_characters(std::string_view text) {
   }
   return escaped;
 }
-
 
 } // namespace ssi

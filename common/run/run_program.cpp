@@ -15,7 +15,6 @@
 
 namespace ssi {
 
-
 std::string floating_point_note() {
   struct Flag {
     int bit;

@@ -208,6 +208,21 @@ TEST(Units, AFailedOpenSaysWhy) {
   }
 }
 
+// A close whose last lines cannot be written names the close.
+TEST(Units, AFailedCloseNamesTheClose) {
+  open_unit(96, "/dev/full", OpenFor::writing);
+  static const Layout line{"('lost')"};
+  write(96, line);
+  try {
+    close_unit(96);
+    ADD_FAILURE() << "the close went through";
+  } catch (const Stop &stop) {
+    ASSERT_TRUE(stop.diagnostic);
+    EXPECT_TRUE(std::string_view(stop.diagnostic->where.file_name()).ends_with("units_test.cpp"))
+        << stop.diagnostic->where.file_name();
+  }
+}
+
 TEST(Units, TerminalUnits) {
   ::testing::internal::CaptureStdout();
   write_list(unit_stdout, "fichier de sortie murve");
