@@ -6,9 +6,9 @@
 #include <string>
 
 #include "cnstop.h"
-#include "dataset_lock.h"
 #include "commands/command_file.h"
 #include "dataset/dataset_writers.h"
+#include "dataset_lock.h"
 #include "free_format.h"
 #include "input/keyword_files.h"
 #include "model/numbered_names.h"
@@ -30,10 +30,17 @@ constexpr int load_file_unit = 17;
 constexpr int command_unit = 18;
 constexpr int freq_unit = 20;
 
+// Outside the template: a literal layout is checked in a function of its own
+// (clang 14 leaves the check of one inside a template to run time, and finds
+// nothing to run).
+const Layout &answer_line_layout() {
+  static const Layout layout{"(a)"_layout};
+  return layout;
+}
+
 template <std::size_t N> void ask(std::string_view prompt, FixedString<N> &answer) {
-  static const Layout whole_line{"(a)"_layout};
   write_list(unit_stdout, prompt);
-  read(unit_stdin, whole_line, answer.span());
+  read(unit_stdin, answer_line_layout(), answer.span());
 }
 
 // A name up to the character before its first blank; a value with no blank

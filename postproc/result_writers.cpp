@@ -31,10 +31,18 @@ RowSpan row_span(RowRange rows, std::int64_t row_count) {
 // second, six per line. The list goes out in pieces of whole lines, which
 // gives the same lines as one statement without holding the whole list;
 // the pieces are formatted on every thread.
+// Outside the template: a literal layout is checked in a function of its own
+// (clang 14 leaves the check of one inside a template to run time, and finds
+// nothing to run).
+const Layout &six_per_line_layout() {
+  static const Layout layout{"(6(1pe12.5))"_layout};
+  return layout;
+}
+
 template <class Value, class Pick>
 void write_rows(int unit, const ResponseTable<Value> &table, RowRange rows, RowRange then_rows,
                 Pick pick) {
-  static const Layout six_per_line{"(6(1pe12.5))"_layout};
+  const Layout &six_per_line = six_per_line_layout();
   constexpr std::size_t piece = 6 * 1024;
   const std::size_t axis_count = count_of(table.axis_length);
   SSI_CHECK(axis_count * count_of(table.row_count) <= table.values.size(),
