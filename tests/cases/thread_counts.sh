@@ -81,7 +81,7 @@ compare_crlf_runs() { # name ended-well? program answers inputs setup...
   for input in $inputs; do
     excluded+=(-x "$input")
   done
-  if ! diff -r "${excluded[@]}" -x 'diff-*' "$work/$name/1" "$work/$name-crlf/1" \
+  if ! diff -r "${excluded[@]}" "$work/$name/1" "$work/$name-crlf/1" \
        > "$work/$name-crlf.diff"; then
     echo "$name: CRLF inputs leave other files or messages than LF ones:" >&2
     head -20 "$work/$name-crlf.diff" >&2
