@@ -293,7 +293,11 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
   }
 }
 
-IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const InItem> items) {
+// Both readers are taken whole into each statement that reads: left to
+// itself the compiler calls them, which costs a statement a dozen
+// instructions on a path that reads millions of them.
+[[gnu::always_inline]] inline IoStatus run_read_plan(LineSource &source, const Layout &layout,
+                                                     std::span<const InItem> items) {
   std::string_view line;
   auto next_record = [&] { return source.next_line(line); };
   auto failure = [&] {
@@ -350,7 +354,8 @@ IoStatus run_read_plan(LineSource &source, const Layout &layout, std::span<const
   }
 }
 
-IoStatus run_read(LineSource &source, const Layout &layout, std::span<const InItem> items) {
+[[gnu::always_inline]] inline IoStatus run_read(LineSource &source, const Layout &layout,
+                                                std::span<const InItem> items) {
   if (!layout.plan().empty()) {
     return run_read_plan(source, layout, items);
   }
