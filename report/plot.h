@@ -1,0 +1,48 @@
+#pragma once
+// A line plot written as inline SVG: named series of points against two
+// labelled axes, at most eight series a plot, each in a colour and dash
+// pattern that stay apart in a grey-scale print, with a legend.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "column_decimator.h"
+#include "plot_scale.h"
+
+namespace ssi::report {
+
+struct Series {
+  std::string name;
+  std::vector<Point> points; // in x order, usually from ColumnDecimator::points()
+};
+
+struct Axis {
+  std::string label; // "Frequency"
+  std::string unit;  // "Hz"; shown as "Frequency (Hz)", nothing when empty
+  Scale scale = Scale::linear;
+};
+
+struct Plot {
+  std::string title;
+  Axis x;
+  Axis y;
+  std::vector<Series> series;
+};
+
+inline constexpr std::size_t max_series_per_plot = 8;
+inline constexpr int plot_width = 760;
+inline constexpr int plot_height = 360;
+
+// A plot of more than max_series_per_plot series becomes several plots of at
+// most that many, titled "title (1/3)", "title (2/3)" ...; a plot within the
+// limit comes back as it is.
+[[nodiscard]] std::vector<Plot> split_plot(const Plot& plot);
+
+// The <svg> element of one plot. Throws std::invalid_argument for more than
+// max_series_per_plot series (split_plot first). Non-finite values are left
+// out, as are values at or below zero on a logarithmic axis; a plot without
+// a single drawable point is drawn as empty axes with "no data".
+[[nodiscard]] std::string plot_svg(const Plot& plot);
+
+} // namespace ssi::report
