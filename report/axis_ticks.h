@@ -17,7 +17,7 @@ struct Tick {
 };
 
 struct AxisRange {
-  double low = 0;  // the axis ends, widened to ticks where that suits
+  double low = 0; // the axis ends, widened to ticks where that suits
   double high = 1;
   Scale scale = Scale::linear; // linear or logarithmic, never automatic
   std::vector<Tick> ticks;     // in increasing order, all within [low, high]

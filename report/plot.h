@@ -37,12 +37,12 @@ inline constexpr int plot_height = 360;
 // A plot of more than max_series_per_plot series becomes several plots of at
 // most that many, titled "title (1/3)", "title (2/3)" ...; a plot within the
 // limit comes back as it is.
-[[nodiscard]] std::vector<Plot> split_plot(const Plot& plot);
+[[nodiscard]] std::vector<Plot> split_plot(const Plot &plot);
 
 // The <svg> element of one plot. Throws std::invalid_argument for more than
 // max_series_per_plot series (split_plot first). Non-finite values are left
 // out, as are values at or below zero on a logarithmic axis; a plot without
 // a single drawable point is drawn as empty axes with "no data".
-[[nodiscard]] std::string plot_svg(const Plot& plot);
+[[nodiscard]] std::string plot_svg(const Plot &plot);
 
 } // namespace ssi::report
