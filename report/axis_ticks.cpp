@@ -85,7 +85,11 @@ AxisRange linear_axis(double low, double high) {
   const double largest = std::max(std::abs(axis.low), std::abs(axis.high));
   const int digits = std::clamp(
       static_cast<int>(std::floor(std::log10(largest)) - std::floor(std::log10(step))) + 1, 1, 15);
-  for (double index = first; index <= last; ++index) {
+  // The flat-line band above keeps the span far above the spacing of
+  // doubles, so that there are a handful of ticks; the cap is a safeguard.
+  constexpr int most_ticks = 50;
+  int count = 0;
+  for (double index = first; index <= last && count < most_ticks; ++index, ++count) {
     const double value = index * step;
     axis.ticks.push_back({value, short_number(value, digits)});
   }

@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -33,8 +32,6 @@ std::size_t occurrences(const std::string &text, const std::string &part) {
 }
 
 // Every coordinate pair of every line, checked to lie within the view box.
-// (Read by hand: std::regex recurses once a character and overflows the
-// stack on a long attribute.)
 void expect_lines_inside_the_box(const std::string &svg, const std::string &where) {
   const std::string attribute = "points=\"";
   for (std::size_t at = svg.find(attribute); at != std::string::npos;
@@ -131,11 +128,12 @@ TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   EXPECT_EQ(parts[2].series.front().name, "mode 17");
   // Eight lines, each in a style of its own.
   const std::string svg = plot_svg(parts[0]);
-  static const std::regex style(
-      "<polyline stroke=\"(#[0-9a-f]{6})\"( stroke-dasharray=\"[^\"]*\")?");
+  // Each line's stroke and dash pattern: what stands between "<polyline"
+  // and its points.
   std::vector<std::string> styles;
-  for (std::sregex_iterator at(svg.begin(), svg.end(), style), end; at != end; ++at) {
-    styles.push_back((*at)[0]);
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+       at = svg.find("<polyline", at + 1)) {
+    styles.push_back(svg.substr(at, svg.find(" points=", at) - at));
   }
   std::sort(styles.begin(), styles.end());
   EXPECT_EQ(styles.size(), 8u);
