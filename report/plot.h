@@ -40,9 +40,12 @@ inline constexpr int plot_height = 360;
 [[nodiscard]] std::vector<Plot> split_plot(const Plot &plot);
 
 // The <svg> element of one plot. Throws std::invalid_argument for more than
-// max_series_per_plot series (split_plot first). Non-finite values are left
-// out, as are values at or below zero on a logarithmic axis; a plot without
-// a single drawable point is drawn as empty axes with "no data".
+// max_series_per_plot series (split_plot first). Values that are not finite
+// are left out, and so are points at or below zero on a logarithmic x axis;
+// on a logarithmic y axis such values, and those more than fifteen decades
+// below the top, are drawn on the bottom edge. A series of more points than
+// the plot has pixel columns to show is thinned as ColumnDecimator does. A
+// plot without a single drawable point shows empty axes and "no data".
 [[nodiscard]] std::string plot_svg(const Plot &plot);
 
 } // namespace ssi::report
