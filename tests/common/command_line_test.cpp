@@ -91,7 +91,7 @@ TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
 // An option that answers no question and names a file the run writes, as
 // --report does: alone it keeps the dialogue; with the answers it joins them.
 TEST(CommandLine, AnOptionThatAnswersNoQuestionKeepsTheDialogue) {
-  constexpr OptionDescription with_page[] = {
+  static constexpr OptionDescription with_page[] = {
       options[0],
       options[1],
       {.long_name = "report",
@@ -102,7 +102,7 @@ TEST(CommandLine, AnOptionThatAnswersNoQuestionKeepsTheDialogue) {
        .answers_question = false,
        .names_output_file = true},
   };
-  constexpr ProgramDescription paged{.name = "prog", .help = "", .options = with_page};
+  static constexpr ProgramDescription paged{.name = "prog", .help = "", .options = with_page};
   const auto parse_paged = [&](std::vector<const char *> arguments) {
     arguments.insert(arguments.begin(), "prog");
     return parse_command_line(static_cast<int>(arguments.size()), arguments.data(), paged);
