@@ -26,6 +26,13 @@ constexpr ssi::OptionDescription gtmurve_options[] = {
      .value_count = 2,
      .required = false,
      .longest_value = 80},
+    {.long_name = "report",
+     .short_name = 'r',
+     .required = false,
+     .longest_value = 4096,
+     .cut_at_blank = false,
+     .answers_question = false,
+     .names_output_file = true},
 };
 
 constexpr ssi::ProgramDescription gtmurve{
@@ -41,7 +48,9 @@ constexpr ssi::ProgramDescription gtmurve{
             "l'entree standard, une par ligne)\n"
             "   ou : gtmurve --exchange FICHIER --name g --dir d --options FICHIER\n"
             "                --soil FICHIER [--impedance IMPEDANCES FORCES]\n"
+            "                [--report PAGE]\n"
             "        (les options donnent les reponses ; aucune question n'est posee)\n"
+            "   ou : gtmurve --report PAGE < reponses   (le dialogue, et la page en plus)\n"
             "\n"
             "Options :\n"
             "  -e, --exchange FICHIER  fichier d'echange MURVE (reponse 1)\n"
@@ -52,6 +61,8 @@ constexpr ssi::ProgramDescription gtmurve{
             "                          calcul des impedances (reponse 5 : oui) et ses deux\n"
             "                          fichiers resultats ; sans cette option : non\n"
             "  -s, --soil FICHIER      fichier de donnees du sol (reponse 6)\n"
+            "  -r, --report PAGE       ecrit aussi PAGE, une page HTML autonome : donnees\n"
+            "                          lues, fichiers ecrits, spectres des signaux\n"
             "      --help              affiche cette aide\n"
             "      --version           affiche la version\n"
             "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
@@ -80,6 +91,7 @@ constexpr ssi::ProgramDescription gtmurve{
             "  g.freq          plage de frequences\n"
             "  g.hovr          fichier de passage pour ptmurve\n"
             "  fort.7          rapport de la transformee de Fourier\n"
+            "  PAGE            page du calcul (avec --report seulement)\n"
             "\n"
             "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret fatal (le message\n"
             "dit pourquoi) ; 2 fichier illisible ou trop court.\n",
@@ -105,6 +117,12 @@ ssi::generator::Answers answers_from(const ssi::CommandLine &command_line) {
   return answers;
 }
 
+// The page's file; empty when none is asked for.
+std::string_view page_file(const ssi::CommandLine &command_line) {
+  const std::vector<std::string> &report = command_line.values_of("report", gtmurve);
+  return report.empty() ? std::string_view() : std::string_view(report.front());
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -117,10 +135,11 @@ int main(int argc, char **argv) {
   case ssi::CommandLine::Outcome::exit:
     return command_line.exit_status;
   case ssi::CommandLine::Outcome::answers:
-    return ssi::run_program(
-        [&] { ssi::generator::run_gtmurve_with_answers(answers_from(command_line)); });
+    return ssi::run_program([&] {
+      ssi::generator::run_gtmurve_with_answers(answers_from(command_line), page_file(command_line));
+    });
   case ssi::CommandLine::Outcome::dialogue:
     break;
   }
-  return ssi::run_program(ssi::generator::run_gtmurve);
+  return ssi::run_program([&] { ssi::generator::run_gtmurve(page_file(command_line)); });
 }

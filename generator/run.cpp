@@ -15,6 +15,7 @@
 #include "model/truncation.h"
 #include "progress.h"
 #include "record_io.h"
+#include "report/report_page.h"
 #include "units.h"
 
 namespace ssi::generator {
@@ -142,7 +143,7 @@ void write_generalised_load_files(const Model &model) {
 
 // The spectra of every item, load by load, soil points first, then
 // structure items, then fluid points, numbered on from one load to the next.
-void write_spectrum_files(const Model &model) {
+void write_spectrum_files(const Model &model, SpectrumObserver *observer) {
   Int file_counter = 0;
   for (Int k = 1; k <= model.load_count; ++k) {
     const Load &load = model.loads[k];
@@ -155,7 +156,7 @@ void write_spectrum_files(const Model &model) {
                             std::max<Int>(load.fluid_points.count, 0));
     const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
       file_counter = write_signal_spectra(signal_unit, load, range, family,
-                                          model.signal_template.view(), file_counter);
+                                          model.signal_template.view(), file_counter, observer);
     };
     write_family(load.soil_points, model.soil_points);
     write_family(load.structure_items, model.structure_items);
@@ -279,7 +280,7 @@ void write_frequency_file(const Model &model) {
   close_unit(freq_unit);
 }
 
-void write_solver_files(const Model &model) {
+void write_solver_files(const Model &model, SpectrumObserver *observer) {
   const Int modal_dof_count = model.command_file_wanted ? write_commands(model) : 0;
   if (model.mesh_present) {
     write_mesh_files(model);
@@ -291,14 +292,16 @@ void write_solver_files(const Model &model) {
     write_generalised_load_files(model);
   }
   if (model.load_postprocessing) {
-    write_spectrum_files(model);
+    write_spectrum_files(model, observer);
   }
   hand_over(model, modal_dof_count);
 }
 
-void run_gtmurve() { run_gtmurve_with_answers(ask_questions()); }
+void run_gtmurve(std::string_view page_file) {
+  run_gtmurve_with_answers(ask_questions(), page_file);
+}
 
-void run_gtmurve_with_answers(const Answers &answers) {
+void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file) {
   // The model is large only in address space; it lives on the heap.
   auto model = std::make_unique<Model>();
   take_answers(answers, *model);
@@ -307,9 +310,15 @@ void run_gtmurve_with_answers(const Answers &answers) {
   read_input(*model);
   adjust_after_reading(*model);
   write_frequency_file(*model);
-  write_solver_files(*model);
+  if (page_file.empty()) {
+    write_solver_files(*model);
+  } else {
+    RunPage page(*model);
+    write_solver_files(*model, &page);
+    page.write(page_file);
+  }
   // The files of the run reach their names together, once all are written:
-  // the command file refers to every other one.
+  // the command file refers to every other one; the page joins them.
   commit_pending_files();
 }
 

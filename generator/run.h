@@ -3,15 +3,19 @@
 // frequency file, the command file, the data files and the hand-over file.
 #pragma once
 
+#include <string_view>
+
+#include "dataset/dataset_writers.h"
 #include "model/model.h"
 
 namespace ssi::generator {
 
-// The whole run, from the dialogue on standard input to the hand-over file.
-void run_gtmurve();
+// The whole run, from the dialogue on standard input to the hand-over file;
+// with a page file, the run's page as well (see report/report_page.h).
+void run_gtmurve(std::string_view page_file = {});
 
 // The whole run from answers given beforehand: no question is asked.
-void run_gtmurve_with_answers(const Answers &answers);
+void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file = {});
 
 // The steps of the run, in their order.
 Answers ask_questions();
@@ -20,6 +24,6 @@ void derive_names(Model &model);
 void read_input(Model &model);
 void adjust_after_reading(Model &model);
 void write_frequency_file(const Model &model);
-void write_solver_files(const Model &model);
+void write_solver_files(const Model &model, SpectrumObserver *observer = nullptr);
 
 } // namespace ssi::generator

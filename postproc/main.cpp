@@ -1,3 +1,7 @@
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "command_line.h"
 #include "interruption.h"
 #include "messages.h"
@@ -11,6 +15,13 @@ namespace {
 constexpr ssi::OptionDescription ptmurve_options[] = {
     {.long_name = "output", .short_name = 'o', .longest_value = 80},
     {.long_name = "name", .short_name = 'n', .longest_value = 80},
+    {.long_name = "report",
+     .short_name = 'r',
+     .required = false,
+     .longest_value = 4096,
+     .cut_at_blank = false,
+     .answers_question = false,
+     .names_output_file = true},
 };
 
 constexpr ssi::ProgramDescription ptmurve{
@@ -24,12 +35,16 @@ constexpr ssi::ProgramDescription ptmurve{
             "\n"
             "Usage : ptmurve < reponses   (aucun argument ; les reponses sont lues sur\n"
             "l'entree standard, une par ligne)\n"
-            "   ou : ptmurve --output OUT --name g\n"
+            "   ou : ptmurve --output OUT --name g [--report PAGE]\n"
             "        (les options donnent les reponses ; aucune question n'est posee)\n"
+            "   ou : ptmurve --report PAGE < reponses   (le dialogue, et la page en plus)\n"
             "\n"
             "Options :\n"
             "  -o, --output OUT        fichier de sortie murve (reponse 1)\n"
             "  -n, --name g            nom generique des fichiers VELK (reponse 2)\n"
+            "  -r, --report PAGE       ecrit aussi PAGE, une page HTML autonome : resume du\n"
+            "                          fichier de passage, reponses, forces et plus grands\n"
+            "                          pics de chaque chargement\n"
             "      --help              affiche cette aide\n"
             "      --version           affiche la version\n"
             "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
@@ -45,6 +60,7 @@ constexpr ssi::ProgramDescription ptmurve{
             "  OUT.NN.h        reponses d'un chargement en frequence\n"
             "  OUT.NN.t        reponses d'un chargement en temps\n"
             "  OUT.NN.f        forces induites\n"
+            "  PAGE            page du calcul (avec --report seulement, a la fin normale)\n"
             "\n"
             "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret (le message dit\n"
             "pourquoi) ; 2 fichier illisible, absent ou trop court.\n",
@@ -56,6 +72,12 @@ ssi::postproc::Answers answers_from(const ssi::CommandLine &command_line) {
   answers.output_base = command_line.values_of("output", ptmurve).front();
   answers.generic_name = command_line.values_of("name", ptmurve).front();
   return answers;
+}
+
+// The page's file; empty when none is asked for.
+std::string_view page_file(const ssi::CommandLine &command_line) {
+  const std::vector<std::string> &report = command_line.values_of("report", ptmurve);
+  return report.empty() ? std::string_view() : std::string_view(report.front());
 }
 
 } // namespace
@@ -72,10 +94,14 @@ int main(int argc, char **argv) {
     return command_line.exit_status;
   case ssi::CommandLine::Outcome::answers:
     return ssi::run_program(
-        [&] { ssi::postproc::run_ptmurve_with_answers(answers_from(command_line)); },
+        [&] {
+          ssi::postproc::run_ptmurve_with_answers(answers_from(command_line),
+                                                  page_file(command_line));
+        },
         ssi::NormalEnd::exit);
   case ssi::CommandLine::Outcome::dialogue:
     break;
   }
-  return ssi::run_program(ssi::postproc::run_ptmurve, ssi::NormalEnd::exit);
+  return ssi::run_program([&] { ssi::postproc::run_ptmurve(page_file(command_line)); },
+                          ssi::NormalEnd::exit);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "output_files.h"
 #include "progress.h"
 #include "record_io.h"
+#include "report_page.h"
 #include "result_names.h"
 #include "result_tables.h"
 #include "table_operations.h"
@@ -39,9 +41,11 @@ Answers ask_questions() {
   return answers;
 }
 
-void run_ptmurve() { run_ptmurve_with_answers(ask_questions()); }
+void run_ptmurve(std::string_view page_file) {
+  run_ptmurve_with_answers(ask_questions(), page_file);
+}
 
-void run_ptmurve_with_answers(const Answers &answers) {
+void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file) {
   // The output base name receives each load's number.
   FixedString<80> output_base = answers.output_base;
   const FixedString<80> &generic_name = answers.generic_name;
@@ -55,6 +59,10 @@ void run_ptmurve_with_answers(const Answers &answers) {
   show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
   const handover::Header header = handover::read_header(handover_unit, generic_name.view());
+  std::optional<RunPage> page;
+  if (!page_file.empty()) {
+    page.emplace(header, output_base.view().substr(0, output_base_length));
+  }
 
   static const Layout load_suffix{"('.',i2.2)"_layout};
   ResultTables tables;
@@ -81,6 +89,9 @@ void run_ptmurve_with_answers(const Answers &answers) {
       ++section;
       results.add_section(section_files(shape, short_generic, {.number = section}), Direction{});
     }
+    if (page) {
+      page->add_load(load_number, results);
+    }
 
     if (!header.load_postprocessing && !shape.forces_wanted) {
       continue;
@@ -95,6 +106,11 @@ void run_ptmurve_with_answers(const Answers &answers) {
       write_force_file(results, output_name);
     }
     // A load's files reach their names when the load is done.
+    commit_pending_files();
+  }
+  // The page comes after the last load's files; a run that stops leaves none.
+  if (page) {
+    page->write(page_file);
     commit_pending_files();
   }
 }

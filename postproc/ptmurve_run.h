@@ -2,6 +2,8 @@
 // its sections, and the response and force files of each load.
 #pragma once
 
+#include <string_view>
+
 #include "fixed_string.h"
 
 namespace ssi::postproc {
@@ -12,13 +14,14 @@ struct Answers {
   FixedString<80> generic_name;
 };
 
-// The whole run, from the dialogue on standard input.
-void run_ptmurve();
+// The whole run, from the dialogue on standard input; with a page file, the
+// run's page as well (see report_page.h).
+void run_ptmurve(std::string_view page_file = {});
 
 // The questions of the dialogue.
 Answers ask_questions();
 
 // The whole run from answers given beforehand: no question is asked.
-void run_ptmurve_with_answers(const Answers &answers);
+void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file = {});
 
 } // namespace ssi::postproc

@@ -667,6 +667,16 @@ public:
     file_diagnostic("erreur d'ecriture", unit, name, failure->error_number);
   }
 
+  std::vector<StagedFile> staged() const {
+    std::vector<StagedFile> files;
+    for (const detail::PendingFile &file : pending_) {
+      struct stat status {};
+      const bool found = ::stat(file.temporary.c_str(), &status) == 0;
+      files.push_back({file.name, found ? static_cast<std::uint64_t>(status.st_size) : 0});
+    }
+    return files;
+  }
+
   void discard_pending() {
     close_pending_units(false);
     for (const detail::PendingFile &file : pending_) {
@@ -796,6 +806,8 @@ void close_unit(int number, SourcePosition where) {
 }
 
 void commit_pending_files() { table().commit_pending(); }
+
+std::vector<StagedFile> staged_files() { return table().staged(); }
 
 void discard_pending_files() { table().discard_pending(); }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,14 @@ void close_unit(int unit, SourcePosition where = SourcePosition::current());
 // ends the run with the run-time diagnostic; the files put in place before
 // it stay, and the others are left to discard_pending_files().
 void commit_pending_files();
+// The files opened for staged writing since the last commit and closed, in
+// the order of their opening, each with its size: what the next commit puts
+// in place (a file still open counts what has reached its temporary).
+struct StagedFile {
+  std::string name;
+  std::uint64_t size = 0;
+};
+std::vector<StagedFile> staged_files();
 // Removes the temporaries of every file opened for staged writing and not
 // yet committed, closing their units unwritten: their targets stay as they
 // were. Every stop does it.

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +63,15 @@ std::string value_fault(const OptionDescription &option, const std::string &valu
   if (value.size() > option.longest_value) {
     return "valeur trop longue pour " + dashed(option.long_name) + " (" +
            std::to_string(option.longest_value) + " caracteres au plus) : " + value;
+  }
+  if (option.names_output_file) {
+    struct stat status {};
+    if (value.empty()) {
+      return "nom de fichier vide pour " + dashed(option.long_name);
+    }
+    if (::stat(value.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+      return dashed(option.long_name) + " nomme un dossier : " + value;
+    }
   }
   const bool blank = option.cut_at_blank ? value.find(' ') != std::string::npos
                                          : !value.empty() && value.back() == ' ';
@@ -180,9 +190,19 @@ CommandLine parse_command_line(int argc, const char *const *argv,
   if (optind < argc) {
     return usage_error(program, std::string("argument en trop : ") + arguments[optind]);
   }
+  // Options that answer no question, given alone, leave the questions to the
+  // dialogue.
+  bool answer_given = false;
+  for (std::size_t i = 0; i < program.options.size(); ++i) {
+    answer_given = answer_given ||
+                   (program.options[i].answers_question && !answers.values[i].empty());
+  }
+  if (!answer_given) {
+    answers.outcome = CommandLine::Outcome::dialogue;
+  }
   for (std::size_t i = 0; i < program.options.size(); ++i) {
     const OptionDescription &described = program.options[i];
-    if (described.required && answers.values[i].empty()) {
+    if (answer_given && described.required && answers.values[i].empty()) {
       return usage_error(program, "option manquante : " + dashed(described.long_name));
     }
     for (const std::string &value : answers.values[i]) {

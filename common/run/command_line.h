@@ -25,6 +25,12 @@ struct OptionDescription {
   // would be cut, so it is refused. Otherwise only a trailing blank, which
   // the opening of the file would drop, is refused.
   bool cut_at_blank = true;
+  // False for an option that stands for no answer (the page of the run): given
+  // alone, it leaves the questions to the dialogue.
+  bool answers_question = true;
+  // The value names a file the run writes: an empty name or a folder is
+  // refused.
+  bool names_output_file = false;
 };
 
 struct ProgramDescription {
@@ -36,7 +42,7 @@ struct ProgramDescription {
 // What the arguments ask for.
 struct CommandLine {
   enum class Outcome {
-    dialogue, // no argument: the questions are asked on the terminal
+    dialogue, // no answer given: the questions are asked on the terminal
     answers,  // the options give the answers
     exit,     // --help, --version or a usage error settle the run
   };

@@ -41,13 +41,25 @@ void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
 // number allows (file_count more files after file_counter).
 void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64_t file_count);
 
+// Is shown each spectrum as its file holds it: values k = 0, 1, ... at the
+// frequencies k * frequency_step (the run's page takes them so).
+class SpectrumObserver {
+public:
+  virtual void observe_spectrum(const Load &load, const ItemFamily &family, Int item_number,
+                                Int file_number, std::span<const std::complex<double>> values,
+                                double frequency_step) = 0;
+
+protected:
+  ~SpectrumObserver() = default;
+};
+
 // The spectrum files of the items `range` of one family of a load, one
 // numbered file per item from file_counter + 1 on: the template's two
 // digits become the file's number. Returns the file counter after the
-// family's files.
+// family's files. The observer, when there is one, is shown each spectrum.
 Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
                          const ItemFamily &family, std::string_view signal_template,
-                         Int file_counter);
+                         Int file_counter, SpectrumObserver *observer = nullptr);
 
 // The hand-over file for the post-processor, with the two counts that the
 // run works out while writing: the modal unknowns of the force results and

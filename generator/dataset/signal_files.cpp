@@ -115,7 +115,7 @@ void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64
 
 Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
                          const ItemFamily &family, std::string_view signal_template,
-                         Int file_counter) {
+                         Int file_counter, SpectrumObserver *observer) {
   static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"_layout};
 
   check_signal_limits(load, file_counter, range.count);
@@ -170,6 +170,11 @@ Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
     open_unit(unit, name.view(), OpenFor::staged_writing);
     write(unit, spectrum, freq_count, type_word(item.type), std::span<const double>(lines));
     close_unit(unit);
+    if (observer != nullptr) {
+      observer->observe_spectrum(load, family, g, file_counter,
+                                 std::span<const std::complex<double>>(values).first(nf),
+                                 freq_step);
+    }
   }
   return file_counter;
 }

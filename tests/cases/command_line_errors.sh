@@ -67,6 +67,12 @@ refused gtmurve "gtmurve: blanc interdit dans la valeur de --dir : 'a b' $help_g
 refused gtmurve "gtmurve: blanc interdit dans la valeur de --exchange : 'exchange.murve ' $help_g" -e 'exchange.murve ' -n seisme -d . -o options.velk -s soil.solg5
 refused gtmurve "gtmurve: valeur trop longue pour --name (69 caracteres au plus) : $long_name $help_g" -e exchange.murve -n "$long_name" -d . -o options.velk -s soil.solg5
 refused gtmurve "gtmurve: valeur trop longue pour --impedance (80 caracteres au plus) : $longer_name $help_g" "${all[@]}" -i imped.imp "$longer_name"
+# A page needs a file name, not a folder; alone or with the answers.
+refused gtmurve "gtmurve: nom de fichier vide pour --report $help_g" "${all[@]}" --report ''
+refused gtmurve "gtmurve: --report nomme un dossier : . $help_g" --report .
+refused ptmurve "ptmurve: nom de fichier vide pour --report $help_p" --report= -o resultat -n seisme
+refused ptmurve "ptmurve: --report nomme un dossier : .. $help_p" -o resultat -n seisme -r ..
+refused ptmurve "ptmurve: option manquante : --name $help_p" -r page.html -o resultat
 refused ptmurve "ptmurve: option inconnue : --sortie $help_p" --sortie resultat -n seisme
 refused ptmurve "ptmurve: option manquante : --name $help_p" -o resultat
 refused ptmurve "ptmurve: valeur manquante pour --name $help_p" -o resultat --name

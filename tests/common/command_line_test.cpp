@@ -88,5 +88,52 @@ TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
   }
 }
 
+// An option that answers no question and names a file the run writes, as
+// --report does: alone it keeps the dialogue; with the answers it joins them.
+TEST(CommandLine, AnOptionThatAnswersNoQuestionKeepsTheDialogue) {
+  static constexpr OptionDescription with_page[] = {
+      options[0],
+      options[1],
+      {.long_name = "report",
+       .short_name = 'r',
+       .required = false,
+       .longest_value = 4096,
+       .cut_at_blank = false,
+       .answers_question = false,
+       .names_output_file = true},
+  };
+  static constexpr ProgramDescription paged{.name = "prog", .help = "", .options = with_page};
+  const auto parse_paged = [&](std::vector<const char *> arguments) {
+    arguments.insert(arguments.begin(), "prog");
+    return parse_command_line(static_cast<int>(arguments.size()), arguments.data(), paged);
+  };
+
+  const CommandLine alone = parse_paged({"--report", "page.html"});
+  EXPECT_EQ(alone.outcome, CommandLine::Outcome::dialogue);
+  EXPECT_EQ(alone.values_of("report", paged), std::vector<std::string>{"page.html"});
+  const CommandLine with_answers = parse_paged({"-n", "g", "-r", "page.html", "-e", "f"});
+  EXPECT_EQ(with_answers.outcome, CommandLine::Outcome::answers) << with_answers.standard_error;
+  EXPECT_EQ(with_answers.values_of("report", paged), std::vector<std::string>{"page.html"});
+  // With one answer given, the others are required again.
+  EXPECT_EQ(parse_paged({"-r", "page.html", "-n", "g"}).standard_error,
+            "prog: option manquante : --exchange (prog --help pour l'aide)\n");
+
+  const struct {
+    std::vector<const char *> arguments;
+    const char *error;
+  } refused[] = {
+      {{"--report="}, "prog: nom de fichier vide pour --report (prog --help pour l'aide)\n"},
+      {{"-n", "g", "-e", "f", "-r", "."},
+       "prog: --report nomme un dossier : . (prog --help pour l'aide)\n"},
+      {{"-r", "/"}, "prog: --report nomme un dossier : / (prog --help pour l'aide)\n"},
+  };
+  for (const auto &c : refused) {
+    const CommandLine command_line = parse_paged(c.arguments);
+    EXPECT_EQ(command_line.outcome, CommandLine::Outcome::exit) << c.error;
+    EXPECT_EQ(command_line.exit_status, 1) << c.error;
+    EXPECT_EQ(command_line.standard_error, c.error);
+  }
+}
+
 } // namespace
 } // namespace ssi

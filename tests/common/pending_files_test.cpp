@@ -49,8 +49,15 @@ TEST_F(PendingFilesTest, CommitReplacesAndCreatesTogether) {
   EXPECT_EQ(file_text("old.txt"), "old\n");
   EXPECT_FALSE(fs::exists("new.txt"));
   EXPECT_FALSE(fs::exists("empty.txt"));
+  // What the commit is to put in place, with the sizes written so far.
+  std::string staged;
+  for (const StagedFile &file : staged_files()) {
+    staged += file.name + " " + std::to_string(file.size) + ";";
+  }
+  EXPECT_EQ(staged, "old.txt 4;new.txt 6;kept.txt 0;empty.txt 0;");
 
   commit_pending_files();
+  EXPECT_TRUE(staged_files().empty());
   EXPECT_EQ(file_text("old.txt"), "new\n");
   EXPECT_EQ(file_text("new.txt"), "first\n");
   EXPECT_EQ(file_text("kept.txt"), "kept\n");
