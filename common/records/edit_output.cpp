@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "check.h"
+#include "real_digits.h"
 
 namespace ssi::detail {
 namespace {
@@ -97,7 +98,114 @@ void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
   std::memcpy(p, digits, static_cast<std::size_t>(n));
 }
 
-void edit_exponent(char *out, int width, int digits, int scale, double value) {
+namespace {
+
+// "00" to "99", for writing digits two at a time.
+constexpr char digit_pairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
+// Writes n as exactly `count` digits, zeros in front (n < 10^count).
+void write_digits(char *out, std::uint64_t n, int count) {
+  char *p = out + count;
+  while (count >= 2) {
+    p -= 2;
+    std::memcpy(p, digit_pairs + 2 * (n % 100), 2);
+    n /= 100;
+    count -= 2;
+  }
+  if (count == 1) {
+    *--p = static_cast<char>('0' + n);
+  }
+}
+
+int digit_count(std::uint64_t n) {
+  int count = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++count;
+  }
+  return count;
+}
+
+// Where the digits of a field come from: the integer route of real_digits.h
+// with std::to_chars for what it leaves undecided, or std::to_chars alone.
+enum class DigitSource { scaled, to_chars };
+
+// Writes the `significant` leading digits of a positive magnitude, correctly
+// rounded, and returns the decimal exponent of the first one (the value is
+// d.ddd * 10^exponent).
+int significant_digits_by_to_chars(char *out, double magnitude, int significant) {
+  // d.ddd...e+XX
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                    std::chars_format::scientific, significant - 1);
+  const char *e = result.ptr - 3;
+  while (*e != 'e') {
+    --e;
+  }
+  int exponent = 0;
+  for (const char *d = e + 2; d < result.ptr; ++d) {
+    exponent = exponent * 10 + (*d - '0');
+  }
+  out[0] = buffer[0];
+  if (significant > 1) {
+    std::memcpy(out + 1, buffer + 2, static_cast<std::size_t>(significant - 1));
+  }
+  return e[1] == '-' ? -exponent : exponent;
+}
+
+template <DigitSource source> int significant_digits(char *out, double magnitude, int significant) {
+  if constexpr (source == DigitSource::scaled) {
+    if (significant <= most_fast_significant_digits) {
+      if (const auto rounded = round_to_significant_digits(magnitude, significant)) {
+        write_digits(out, rounded->digits, significant);
+        return rounded->exponent + significant - 1;
+      }
+    }
+  }
+  return significant_digits_by_to_chars(out, magnitude, significant);
+}
+
+// Writes the magnitude with `decimals` digits after the point, as
+// std::to_chars writes it in fixed notation ("0.50000", "12" with none), and
+// returns the end of the text.
+template <DigitSource source>
+char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
+  if constexpr (source == DigitSource::scaled) {
+    if (decimals <= most_fast_significant_digits) {
+      if (const auto rounded = round_to_decimals(magnitude, decimals)) {
+        std::uint64_t scale = 1;
+        for (int i = 0; i < decimals; ++i) {
+          scale *= 10;
+        }
+        const std::uint64_t whole = *rounded / scale;
+        const int whole_count = digit_count(whole);
+        write_digits(out, whole, whole_count);
+        out += whole_count;
+        if (decimals > 0) {
+          *out++ = '.';
+          write_digits(out, *rounded % scale, decimals);
+          out += decimals;
+        }
+        return out;
+      }
+    }
+  }
+  const auto result = std::to_chars(out, end, magnitude, std::chars_format::fixed, decimals);
+  SSI_CHECK(result.ec == std::errc{}, "fixed editing buffer");
+  return result.ptr;
+}
+
+template <DigitSource source>
+void exponent_field(char *out, int width, int digits, int scale, double value) {
   if (!std::isfinite(value)) {
     edit_not_finite(out, width, value);
     return;
@@ -113,32 +221,12 @@ void edit_exponent(char *out, int width, int digits, int scale, double value) {
 
   // The significant digits, correctly rounded from the exact binary value,
   // and the exponent of the field.
-  char buffer[64];
-  const char *mantissa = buffer;
+  char mantissa[48];
   int exponent = 0;
   if (magnitude == 0.0) {
-    std::memset(buffer, '0', static_cast<std::size_t>(significant));
+    std::memset(mantissa, '0', static_cast<std::size_t>(significant));
   } else {
-    // d.ddd...e+XX
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                      std::chars_format::scientific, significant - 1);
-    const char *e = result.ptr - 3;
-    while (*e != 'e') {
-      --e;
-    }
-    int decimal_exponent = 0;
-    for (const char *d = e + 2; d < result.ptr; ++d) {
-      decimal_exponent = decimal_exponent * 10 + (*d - '0');
-    }
-    if (e[1] == '-') {
-      decimal_exponent = -decimal_exponent;
-    }
-    if (significant > 1) {
-      // Close the gap left by the point.
-      buffer[1] = buffer[0];
-      mantissa = buffer + 1;
-    }
-    exponent = decimal_exponent + 1 - scale;
+    exponent = significant_digits<source>(mantissa, magnitude, significant) + 1 - scale;
   }
   const int magnitude_exponent = exponent < 0 ? -exponent : exponent;
   if (magnitude_exponent > 999) {
@@ -190,7 +278,7 @@ void edit_exponent(char *out, int width, int digits, int scale, double value) {
   *p = static_cast<char>('0' + magnitude_exponent % 10);
 }
 
-void edit_fixed(char *out, int width, int digits, double value) {
+template <DigitSource source> void fixed_field(char *out, int width, int digits, double value) {
   if (!std::isfinite(value)) {
     edit_not_finite(out, width, value);
     return;
@@ -207,10 +295,8 @@ void edit_fixed(char *out, int width, int digits, double value) {
   if (negative) {
     field[n++] = '-';
   }
-  const auto result = std::to_chars(field + n, field + sizeof field - 2, magnitude,
-                                    std::chars_format::fixed, digits);
-  SSI_CHECK(result.ec == std::errc{}, "fixed editing buffer");
-  n = static_cast<int>(result.ptr - field);
+  n = static_cast<int>(
+      fixed_digits<source>(field + n, field + sizeof field - 2, magnitude, digits) - field);
   if (digits == 0) {
     field[n++] = '.';
   }
@@ -225,6 +311,24 @@ void edit_fixed(char *out, int width, int digits, double value) {
     return;
   }
   place(out, width, field, n);
+}
+
+} // namespace
+
+void edit_exponent(char *out, int width, int digits, int scale, double value) {
+  exponent_field<DigitSource::scaled>(out, width, digits, scale, value);
+}
+
+void edit_fixed(char *out, int width, int digits, double value) {
+  fixed_field<DigitSource::scaled>(out, width, digits, value);
+}
+
+void edit_exponent_by_to_chars(char *out, int width, int digits, int scale, double value) {
+  exponent_field<DigitSource::to_chars>(out, width, digits, scale, value);
+}
+
+void edit_fixed_by_to_chars(char *out, int width, int digits, double value) {
+  fixed_field<DigitSource::to_chars>(out, width, digits, value);
 }
 
 } // namespace ssi::detail

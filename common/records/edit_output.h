@@ -13,4 +13,10 @@ void edit_exponent(char *out, int width, int digits, int scale, double value);
 // Fw.d.
 void edit_fixed(char *out, int width, int digits, double value);
 
+// The same two fields with every digit taken from std::to_chars: the
+// reference the routines above must match byte for byte (and raise the same
+// floating-point exception flags as), kept for tests and benchmarks.
+void edit_exponent_by_to_chars(char *out, int width, int digits, int scale, double value);
+void edit_fixed_by_to_chars(char *out, int width, int digits, double value);
+
 } // namespace ssi::detail

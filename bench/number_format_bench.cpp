@@ -1,0 +1,126 @@
+// Real output fields, ns per value: "1PE12.5", "E15.6" and "F12.5" as the
+// programs write them (edit_exponent, edit_fixed) against the same fields
+// with every digit from std::to_chars (the way they were written before),
+// and the digit step alone by std::to_chars and, when its headers are
+// installed (Debian libfmt-dev, used header-only), by {fmt}. Values shaped
+// like the runs': magnitudes spread evenly in log from 1e-30 to 1e30, mixed
+// signs.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "edit_output.h"
+
+#if SSI_HAVE_FMT
+#define FMT_HEADER_ONLY
+#include <fmt/compile.h>
+#include <fmt/format.h>
+#endif
+
+namespace {
+
+const std::vector<double> &values() {
+  static const std::vector<double> list = [] {
+    std::mt19937_64 random(12345);
+    std::uniform_real_distribution<double> exponent(-30.0, 30.0);
+    std::vector<double> v(4096);
+    for (double &x : v) {
+      x = std::pow(10.0, exponent(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
+    }
+    return v;
+  }();
+  return list;
+}
+
+template <class Edit> void run(benchmark::State &state, Edit &&edit) {
+  const std::vector<double> &v = values();
+  char out[64];
+  for (auto _ : state) {
+    for (const double x : v) {
+      edit(out, x);
+      benchmark::DoNotOptimize(out);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(v.size()));
+}
+
+// Whole fields.
+void field_1pe12_5(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_exponent(out, 12, 5, 1, x); });
+}
+void field_1pe12_5_to_chars(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_exponent_by_to_chars(out, 12, 5, 1, x); });
+}
+void field_e15_6(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_exponent(out, 15, 6, 0, x); });
+}
+void field_e15_6_to_chars(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_exponent_by_to_chars(out, 15, 6, 0, x); });
+}
+void field_e18_10(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_exponent(out, 18, 10, 0, x); });
+}
+void field_e18_10_to_chars(benchmark::State &state) {
+  run(state,
+      [](char *out, double x) { ssi::detail::edit_exponent_by_to_chars(out, 18, 10, 0, x); });
+}
+// F12.5 on the same magnitudes: above 1e6 they do not fit (asterisks), as
+// in the runs, where F fields carry frequencies and coordinates.
+void field_f12_5(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_fixed(out, 12, 5, x); });
+}
+void field_f12_5_to_chars(benchmark::State &state) {
+  run(state, [](char *out, double x) { ssi::detail::edit_fixed_by_to_chars(out, 12, 5, x); });
+}
+
+// The digit step alone: six significant digits, d.ddddde+XX, and F with five
+// decimals.
+void digits_scientific_to_chars(benchmark::State &state) {
+  run(state, [](char *out, double x) {
+    std::to_chars(out, out + 64, std::fabs(x), std::chars_format::scientific, 5);
+  });
+}
+// Only magnitudes below 1e20, as edit_fixed asks for no more.
+void digits_fixed_to_chars(benchmark::State &state) {
+  run(state, [](char *out, double x) {
+    const double m = std::fabs(x);
+    if (m < 1e20) {
+      std::to_chars(out, out + 64, m, std::chars_format::fixed, 5);
+    }
+  });
+}
+
+BENCHMARK(field_1pe12_5);
+BENCHMARK(field_1pe12_5_to_chars);
+BENCHMARK(field_e15_6);
+BENCHMARK(field_e15_6_to_chars);
+BENCHMARK(field_e18_10);
+BENCHMARK(field_e18_10_to_chars);
+BENCHMARK(field_f12_5);
+BENCHMARK(field_f12_5_to_chars);
+BENCHMARK(digits_scientific_to_chars);
+BENCHMARK(digits_fixed_to_chars);
+
+#if SSI_HAVE_FMT
+// {fmt}'s fixed-precision path, with the format string compiled ahead.
+void digits_scientific_fmt(benchmark::State &state) {
+  run(state, [](char *out, double x) { fmt::format_to(out, FMT_COMPILE("{:.5e}"), std::fabs(x)); });
+}
+void digits_fixed_fmt(benchmark::State &state) {
+  run(state, [](char *out, double x) {
+    const double m = std::fabs(x);
+    if (m < 1e20) {
+      fmt::format_to(out, FMT_COMPILE("{:.5f}"), m);
+    }
+  });
+}
+BENCHMARK(digits_scientific_fmt);
+BENCHMARK(digits_fixed_fmt);
+#endif
+
+} // namespace
+
+BENCHMARK_MAIN();
