@@ -108,8 +108,12 @@ TEST(PlotSvg, ThinsAnUndecimatedSeriesAndKeepsItsPeak) {
   const std::string svg =
       plot_svg({"raw", {"Time", "s", Scale::linear}, {"Level", "", Scale::linear}, {long_series}});
   EXPECT_LT(svg.size(), 100'000u);
-  // The peak is the only value on the top tick of the y axis, 10.
+  // The peak sets the top of the y axis, 10, and the line reaches it: the
+  // top edge of the box is at y = 30.
   EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  const std::size_t points = svg.find("points=\"");
+  const std::string line = svg.substr(points, svg.find('"', points + 8) - points);
+  EXPECT_NE(line.find(",30 "), std::string::npos);
   expect_lines_inside_the_box(svg, "raw");
 }
 
