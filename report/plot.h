@@ -48,4 +48,9 @@ inline constexpr int plot_height = 360;
 // plot without a single drawable point shows empty axes and "no data".
 [[nodiscard]] std::string plot_svg(const Plot &plot);
 
+// The <svg> elements of a plot of any number of series: the plots of
+// split_plot, all drawn against the axes of the whole, so that the parts can
+// be compared at a glance.
+[[nodiscard]] std::vector<std::string> split_plot_svg(const Plot &plot);
+
 } // namespace ssi::report
