@@ -383,7 +383,7 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
   svg += "</g>\n";
   if (!any_point) {
     append_text(svg, (area_left + area_right) / 2, (area_top + area_bottom) / 2, "middle",
-                "no data", " fill=\"#777777\"");
+                "aucune donnée", " fill=\"#777777\"");
   }
 
   // The legend, four names a row under the x label.
