@@ -15,7 +15,8 @@
 //   part makes the output bytes (checked once, before the timing);
 // - write: the output bytes written with write(2) to a file in /tmp.
 // The floor of a thread count is the sum of its parts, each the fastest of
-// `repeat` times. Nothing of the programs' own code is used.
+// `repeat` times, in wall and in processor time. Nothing of the programs' own
+// code is used.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -357,6 +358,8 @@ void print_part(const char *name, std::size_t threads, Timing timing, std::uint6
 } // namespace
 
 int main(int argc, char **argv) {
+  // Each part's line as soon as it is measured, also into a pipe.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {
     const Options options = read_options(argc, argv);
     if (options.inputs.empty() && options.outputs.empty()) {
