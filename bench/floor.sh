@@ -4,7 +4,8 @@
 # parsing their numbers, formatting the numbers of its outputs and writing
 # them, with one thread and with two, then the program runs RUNS times with
 # each thread count under /usr/bin/time. Printed: floor_bench's parts, then per
-# program and thread count the median wall time, the floor and their ratio.
+# program and thread count the median wall and processor (user + system)
+# times, the floor's and their ratios.
 #
 # Usage: bench/floor.sh BUILD_DIR FULL_SCALE_FOLDER [WORK_FOLDER] [RUNS]
 # BUILD_DIR holds generator/gtmurve, postproc/ptmurve and bench/floor_bench
@@ -59,11 +60,13 @@ measure() {
   for threads in 1 2; do
     wall=$(awk '{print $1}' "$folder/times_$threads.txt" | median)
     processor=$(awk '{print $2 + $3}' "$folder/times_$threads.txt" | median)
-    floor=$(awk -v threads="$threads" '$1 == "floor" && $2 == threads {print $4}' "$folder/floor.txt")
+    floor_wall=$(awk -v threads="$threads" '$1 == "floor" && $2 == threads {print $5}' "$folder/floor.txt")
+    floor_processor=$(awk -v threads="$threads" '$1 == "floor" && $2 == threads {print $8}' "$folder/floor.txt")
     awk -v name="$name" -v threads="$threads" -v wall="$wall" -v processor="$processor" \
-      -v floor="$floor" -v runs="$runs" \
-      'BEGIN {printf "%s, %s thread%s: wall %.2f s (median of %s), processor %.2f s; floor %.2f s; wall / floor %.2f\n",
-              name, threads, threads == 1 ? "" : "s", wall, runs, processor, floor, wall / floor}'
+      -v floor_wall="$floor_wall" -v floor_processor="$floor_processor" -v runs="$runs" \
+      'BEGIN {printf "%s, %s thread%s: wall %.2f s, processor %.2f s (medians of %s); floor wall %.2f s, processor %.2f s; ratio to the floor: wall %.2f, processor %.2f\n",
+              name, threads, threads == 1 ? "" : "s", wall, processor, runs, floor_wall,
+              floor_processor, wall / floor_wall, processor / floor_processor}'
   done
 }
 
