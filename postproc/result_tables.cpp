@@ -7,16 +7,18 @@
 namespace ssi::postproc {
 namespace {
 
-// Makes room for at least `count` values, zero in a new table. A table that
-// must grow is released first, so that the old and the new one are never
-// held together.
-void make_room(ComplexTable &table, std::size_t count) {
+// Makes room for at least `count` values, zero in a new table; returns
+// whether the table is new (and so all zero already). A table that must grow
+// is released first, so that the old and the new one are never held
+// together.
+bool make_room(ComplexTable &table, std::size_t count) {
   if (table.size() >= count) {
-    return;
+    return false;
   }
   table = ComplexTable();
   table.resize(count);
   zero_table(table);
+  return true;
 }
 
 } // namespace
@@ -35,9 +37,11 @@ void prepare_tables(ResultTables &tables, const LoadShape &shape) {
   if (shape.header.load_postprocessing) {
     const std::size_t table_reals =
         shape.frequency ? 2 * shape.response_block() : shape.response_block();
+    // A new table is cleared once, where it is made.
     for (ComplexTable &table : tables.response) {
-      make_room(table, (table_reals + 1) / 2);
-      zero_table(reals(table).first(table_reals));
+      if (!make_room(table, (table_reals + 1) / 2)) {
+        zero_table(reals(table).first(table_reals));
+      }
     }
     if (shape.section_count() > 0) {
       work_reals = components * table_reals;
@@ -45,8 +49,9 @@ void prepare_tables(ResultTables &tables, const LoadShape &shape) {
   }
   if (shape.forces_wanted) {
     const std::size_t columns = count_of(shape.force_column_capacity());
-    make_room(tables.force, columns * shape.force_block());
-    zero_table(std::span<Complex>(tables.force).first(columns * shape.force_block()));
+    if (!make_room(tables.force, columns * shape.force_block())) {
+      zero_table(std::span<Complex>(tables.force).first(columns * shape.force_block()));
+    }
     if (shape.section_count() > 0) {
       work_reals = std::max(work_reals, components * 2 * shape.force_block());
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -15,22 +16,34 @@ namespace {
 
 thread_local bool running_body = false;
 
-// Watches `ready` for a while, then sleeps on the condition until it holds.
-// The side that makes it hold changes the state first, then takes the lock
-// and notifies, so no wake-up is lost.
+// Watches `ready` for a short while, then sleeps on the condition until it
+// holds. The side that makes it hold changes the state first, then takes the
+// lock and notifies, so no wake-up is lost.
+//
+// The watch is bounded by time, not by a count of pauses: a pause lasts a few
+// cycles on some processors and some tens on others, and 20 000 of them held
+// a processor for over 0.4 ms at each wait on the machine we measure on,
+// about 15 % more processor time with two threads than with one for the same
+// work. Some tens of
+// microseconds cover the gap between two blocks of one loop (the held lines
+// of a round counted, then parsed) without that cost.
 template <class Ready>
 void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
-  // Some hundreds of microseconds, the gap between two blocks of a run
-  // (fewer watches measured slower, from the sleeps and wake-ups between
-  // the mode blocks of an exchange file).
-  constexpr int watches = 20000;
-  for (int k = 0; k < watches; ++k) {
-    if (ready()) {
-      return;
-    }
+  constexpr auto watch_time = std::chrono::microseconds(50);
+  constexpr int watches_between_clocks = 64;
+  const auto give_up = std::chrono::steady_clock::now() + watch_time;
+  for (;;) {
+    for (int k = 0; k < watches_between_clocks; ++k) {
+      if (ready()) {
+        return;
+      }
 #if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
+    }
+    if (std::chrono::steady_clock::now() >= give_up) {
+      break;
+    }
   }
   std::unique_lock lock(mutex);
   changed.wait(lock, ready);

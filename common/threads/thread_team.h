@@ -1,7 +1,7 @@
 // The threads that share the records of a large block: the calling thread
 // and helpers started at the first use and kept for the life of the
 // process. A helper with nothing to do watches for the next block some
-// hundreds of microseconds, then sleeps; the caller waits for the helpers in the
+// tens of microseconds, then sleeps; the caller waits for the helpers in the
 // same way. So a thread that waits never holds a processor for long, which
 // the writer and reader threads, and the other programs of a busy machine,
 // need.

@@ -444,8 +444,9 @@ TEST(ReadAhead, AnUnreadableFileFailsEveryTime) {
 #endif
 #endif
 
-// The threads of this process, from the system's own count.
-int threads_running() {
+// The threads of this process, from the system's own count (unused where
+// the sanitizers skip the test below).
+[[maybe_unused]] int threads_running() {
   const std::string status = file_text("/proc/self/status");
   const std::size_t at = status.find("Threads:");
   return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 8);

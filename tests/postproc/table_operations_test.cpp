@@ -5,7 +5,9 @@
 #include <complex>
 #include <vector>
 
+#include "load_shape.h"
 #include "parallel_io.h"
+#include "result_tables.h"
 #include "table_operations.h"
 
 namespace ssi::postproc {
@@ -91,6 +93,67 @@ TEST(TableOperations, LargeTablesComeOutTheSameWithMoreThreads) {
     EXPECT_TRUE(shared.first == alone.first) << threads << " threads";
     EXPECT_TRUE(shared.second == alone.second) << threads << " threads";
   }
+}
+
+// From load to load the tables are kept: each load finds the part it uses
+// zero, whether its tables were made for it (a larger load) or are those of
+// the load before, still holding its sums; a table made for a time load
+// with an odd count of reals is zero to its last value.
+TEST(TableOperations, EachLoadFindsTheTablesItUsesZero) {
+  handover::Header header;
+  header.static_mode_count = 1;
+  header.dynamic_mode_count = 2;
+  header.load_postprocessing = true;
+  header.inclined_waves = true;
+  header.force_file_given = true;
+  header.modal_dof_count = 3;
+  header.force_frequency_count = 2;
+  handover::LoadGroup small_time_load;
+  small_time_load.structure_count = 1;
+  small_time_load.axis_length = 5; // 15 reals
+  handover::LoadGroup large_frequency_load = small_time_load;
+  large_frequency_load.in_frequency = true;
+  large_frequency_load.axis_length = 7;
+  large_frequency_load.structure_count = 2;
+  ResultTables tables;
+  const auto dirty = [&] {
+    for (ComplexTable &table : tables.response) {
+      std::fill(table.begin(), table.end(), Complex(5, 5));
+    }
+    std::fill(tables.force.begin(), tables.force.end(), Complex(6, 6));
+  };
+  const auto expect_zero = [&](const LoadShape &shape, const char *what) {
+    const std::size_t reals_used =
+        shape.frequency ? 2 * shape.response_block() : shape.response_block();
+    for (const ComplexTable &table : tables.response) {
+      for (const double value : reals(table).first(reals_used)) {
+        ASSERT_EQ(value, 0.0) << what;
+      }
+    }
+    for (const Complex value :
+         std::span<const Complex>(tables.force)
+             .first(count_of(shape.force_column_capacity()) * shape.force_block())) {
+      ASSERT_EQ(value, Complex(0, 0)) << what;
+    }
+  };
+  const LoadShape small(header, small_time_load);
+  const LoadShape large(header, large_frequency_load);
+  prepare_tables(tables, small);
+  for (const ComplexTable &table : tables.response) {
+    ASSERT_EQ(table.size(), 8u);
+    EXPECT_EQ(table.back(), Complex(0, 0)) << "the odd real's pair";
+  }
+  expect_zero(small, "tables made for the first load");
+  dirty();
+  prepare_tables(tables, large);
+  expect_zero(large, "tables grown for a larger load");
+  dirty();
+  prepare_tables(tables, large);
+  expect_zero(large, "the same tables for a load of the same size");
+  dirty();
+  prepare_tables(tables, small);
+  expect_zero(small, "larger tables for a smaller load");
+  EXPECT_EQ(tables.response[0].back(), Complex(5, 5)) << "beyond what the load uses";
 }
 
 } // namespace
