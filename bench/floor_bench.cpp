@@ -15,8 +15,8 @@
 //   part makes the output bytes (checked once, before the timing);
 // - write: the output bytes written with write(2) to a file in /tmp.
 // The floor of a thread count is the sum of its parts, each the fastest of
-// `repeat` times, in wall and in processor time. Nothing of the programs' own
-// code is used.
+// `repeat` times, in wall and in processor time. Of the programs' own code,
+// only the records' exact digit routine is used, by the formatter.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,12 +30,15 @@
 #include <cstring>
 #include <ctime>
 #include <fast_float/fast_float.h>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "real_digits.h"
 
 namespace {
 
@@ -65,21 +68,72 @@ struct OutputFile {
   std::size_t tail_offset = 0; // the text after the last number
 };
 
+// Writes `significant` correctly rounded digits of a positive value and
+// returns the decimal exponent of the first: the integer route of the
+// records' formatter, std::to_chars where it leaves a tie undecided.
+int significant_digits(char *out, double magnitude, int significant) {
+  if (significant <= ssi::detail::most_fast_significant_digits) {
+    if (const auto rounded = ssi::detail::round_to_significant_digits(magnitude, significant)) {
+      std::uint64_t digits = rounded->digits;
+      for (int i = significant - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+      }
+      return rounded->exponent + significant - 1;
+    }
+  }
+  char text[64];
+  const char *end = std::to_chars(text, text + sizeof text, magnitude,
+                                  std::chars_format::scientific, significant - 1)
+                        .ptr;
+  const char *mark = static_cast<const char *>(std::memchr(text, 'e', end - text));
+  out[0] = text[0];
+  if (significant > 1) {
+    std::memcpy(out + 1, text + 2, static_cast<std::size_t>(significant - 1));
+  }
+  int exponent = 0;
+  std::from_chars(mark[1] == '+' ? mark + 2 : mark + 1, end, exponent);
+  return exponent;
+}
+
 // The one formatter of the floor: the number's field text, from correctly
-// rounded digits (std::to_chars with a precision). Replace this function
-// to measure another formatter.
+// rounded digits (the fastest exact route measured for the records'
+// formatter). Replace this function to measure another formatter.
 std::size_t format_number(char *to, const OutputNumber &number) {
   const double value = number.value;
+  char *at = to;
   switch (number.form) {
   case NumberForm::integer:
     return static_cast<std::size_t>(
         std::to_chars(to, to + 32, static_cast<std::int64_t>(value)).ptr - to);
   case NumberForm::fixed: {
-    char *end = std::to_chars(to, to + 400, value, std::chars_format::fixed, number.digits).ptr;
-    if (number.digits == 0) {
-      *end++ = '.'; // "1." with no decimals
+    const double magnitude = std::fabs(value);
+    const auto rounded = ssi::detail::round_to_decimals(magnitude, number.digits);
+    if (!rounded) {
+      at = std::to_chars(to, to + 400, value, std::chars_format::fixed, number.digits).ptr;
+    } else {
+      if (std::signbit(value)) {
+        *at++ = '-';
+      }
+      std::uint64_t scale = 1;
+      for (int i = 0; i < number.digits; ++i) {
+        scale *= 10;
+      }
+      at = std::to_chars(at, at + 24, *rounded / scale).ptr;
+      if (number.digits > 0) {
+        *at++ = '.';
+        std::uint64_t decimals = *rounded % scale;
+        for (int i = number.digits - 1; i >= 0; --i) {
+          at[i] = static_cast<char>('0' + decimals % 10);
+          decimals /= 10;
+        }
+        at += number.digits;
+      }
     }
-    return static_cast<std::size_t>(end - to);
+    if (number.digits == 0) {
+      *at++ = '.'; // "1." with no decimals
+    }
+    return static_cast<std::size_t>(at - to);
   }
   case NumberForm::scientific:
   case NumberForm::scientific_point:
@@ -89,35 +143,32 @@ std::size_t format_number(char *to, const OutputNumber &number) {
   // at least two exponent digits, and for the 0.ddd form one digit more
   // after the point and the exponent one higher.
   const bool leading_zero = number.form == NumberForm::scientific_point;
-  const int precision = leading_zero ? number.digits - 1 : number.digits;
-  char digits[64];
-  const char *end =
-      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, precision)
-          .ptr;
-  const char *exponent_mark = static_cast<const char *>(std::memchr(digits, 'e', end - digits));
-  int exponent = 0;
-  std::from_chars(exponent_mark[1] == '+' ? exponent_mark + 2 : exponent_mark + 1, end, exponent);
-  char *at = to;
-  const char *mantissa = digits;
-  if (*mantissa == '-') {
+  const int significant = leading_zero ? number.digits : number.digits + 1;
+  if (std::signbit(value)) {
     *at++ = '-';
-    ++mantissa;
+  }
+  char digits[40];
+  int exponent = 0;
+  if (value == 0.0) {
+    std::memset(digits, '0', static_cast<std::size_t>(significant));
+  } else {
+    exponent = significant_digits(digits, std::fabs(value), significant);
   }
   if (leading_zero) {
     *at++ = '0';
     *at++ = '.';
-    *at++ = mantissa[0];
-    if (precision > 0) {
-      std::memcpy(at, mantissa + 2, static_cast<std::size_t>(precision));
-      at += precision;
-    }
+    std::memcpy(at, digits, static_cast<std::size_t>(significant));
+    at += significant;
     if (value != 0.0) {
       ++exponent;
     }
   } else {
-    const auto length = static_cast<std::size_t>(exponent_mark - mantissa);
-    std::memcpy(at, mantissa, length);
-    at += length;
+    *at++ = digits[0];
+    if (significant > 1) {
+      *at++ = '.';
+      std::memcpy(at, digits + 1, static_cast<std::size_t>(significant - 1));
+      at += significant - 1;
+    }
   }
   *at++ = 'E';
   *at++ = exponent < 0 ? '-' : '+';
