@@ -22,8 +22,7 @@ constexpr int page_unit = 41;
 constexpr std::size_t lines_per_plot = report::max_series_per_plot;
 constexpr std::size_t peaks_listed = 10;
 
-constexpr std::array<const char *, 3> quantity_names = {"deplacement", "vitesse",
-                                                        "acceleration"};
+constexpr std::array<const char *, 3> quantity_names = {"deplacement", "vitesse", "acceleration"};
 
 std::string number(double value) { return report::short_number(value, 6); }
 std::string number(std::int64_t value) { return std::to_string(value); }
@@ -123,8 +122,8 @@ std::pair<double, double> axis_range(std::span<const double> axis) {
   return {*low, *high};
 }
 
-report::Series series_of(const Line &line, const LineValues &values,
-                         std::span<const double> axis, std::size_t from = 0) {
+report::Series series_of(const Line &line, const LineValues &values, std::span<const double> axis,
+                         std::size_t from = 0) {
   const auto [low, high] = axis_range(axis.subspan(std::min(from, axis.size())));
   report::ColumnDecimator decimator(low, high);
   for (std::size_t k = from; k < axis.size(); ++k) {
@@ -173,15 +172,13 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
   page_.key_values(facts);
 
   std::vector<Line> peaks;
-  const report::Axis x_axis = shape.frequency
-                                  ? report::Axis{.label = "Frequence", .unit = "Hz",
-                                                 .scale = report::Scale::linear}
-                                  : report::Axis{.label = "Temps", .unit = "s",
-                                                 .scale = report::Scale::linear};
+  const report::Axis x_axis =
+      shape.frequency
+          ? report::Axis{.label = "Frequence", .unit = "Hz", .scale = report::Scale::linear}
+          : report::Axis{.label = "Temps", .unit = "s", .scale = report::Scale::linear};
   // Magnitudes may span decades; the signed values of a time load may not
   // be drawn on a logarithmic axis.
-  const report::Scale y_scale =
-      shape.frequency ? report::Scale::automatic : report::Scale::linear;
+  const report::Scale y_scale = shape.frequency ? report::Scale::automatic : report::Scale::linear;
   const std::string y_label = shape.frequency ? "Module" : "Valeur";
 
   if (shape.header.load_postprocessing) {
@@ -207,8 +204,8 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
           peaks = largest(std::move(peaks), peaks_listed);
         }
       }
-      for (const auto &[lines, which] :
-           {std::pair{&points, "points de controle"}, std::pair{&modes, "modes de plus grands pics"}}) {
+      for (const auto &[lines, which] : {std::pair{&points, "points de controle"},
+                                         std::pair{&modes, "modes de plus grands pics"}}) {
         if (lines->empty() || length == 0) {
           continue;
         }
@@ -231,7 +228,8 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
     const std::size_t unknowns = count_of(shape.header.modal_dof_count);
     const std::size_t columns = count_of(results.force_columns);
     const std::span<const double> axis =
-        std::span<const double>(tables.force_axis).first(std::min(frequencies, tables.force_axis.size()));
+        std::span<const double>(tables.force_axis)
+            .first(std::min(frequencies, tables.force_axis.size()));
     // The magnitude of a column at each frequency: the root of the sum of the
     // squared magnitudes over the modal unknowns.
     ComplexTable magnitudes;

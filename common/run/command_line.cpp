@@ -194,8 +194,8 @@ CommandLine parse_command_line(int argc, const char *const *argv,
   // dialogue.
   bool answer_given = false;
   for (std::size_t i = 0; i < program.options.size(); ++i) {
-    answer_given = answer_given ||
-                   (program.options[i].answers_question && !answers.values[i].empty());
+    answer_given =
+        answer_given || (program.options[i].answers_question && !answers.values[i].empty());
   }
   if (!answer_given) {
     answers.outcome = CommandLine::Outcome::dialogue;
