@@ -17,23 +17,28 @@ struct Tick {
 };
 
 struct AxisRange {
-  double low = 0;  // the axis ends, widened to ticks where that suits
+  double low = 0; // the axis ends, widened to ticks where that suits
   double high = 1;
   Scale scale = Scale::linear; // linear or logarithmic, never automatic
   std::vector<Tick> ticks;     // in increasing order, all within [low, high]
 };
 
-// The axis for data between data_low and data_high. A logarithmic axis needs
-// positive ends: pass the smallest and largest positive values; with none,
-// the axis falls back to linear.
+// The axis for data between data_low and data_high (in either order). A flat
+// range gets a band around its value; magnitudes beyond 1e300 are clamped. A
+// logarithmic axis needs positive ends: pass the smallest and largest
+// positive values; with none, the axis falls back to linear. It shows at most
+// fifteen decades, down from the top.
 [[nodiscard]] AxisRange axis_for(double data_low, double data_high, Scale scale);
 
 // The scale that automatic picks for these positive extremes (zero or
-// negative smallest positive value: no positive data).
+// negative smallest positive value: no positive data). The plot writer also
+// keeps a linear axis for data with negative values.
 [[nodiscard]] Scale resolve_scale(Scale scale, double smallest_positive, double largest_positive);
 
-// A short label for a number: "0", "0.25", "2000", "1e-3", "2.5e6", "-40".
-// At most significant_digits digits, no trailing zeros, no "+" in exponents.
+// A short label for a number: "0", "0.25", "2000", "1e-3", "2.5e4", "-40".
+// At most significant_digits digits (1 to 17), no trailing zeros; plain from
+// 0.01 to 9999, with a power of ten outside, written without "+" or leading
+// zeros. Locale-independent. A value that is not finite reads "-".
 [[nodiscard]] std::string short_number(double value, int significant_digits = 4);
 
 } // namespace ssi::report

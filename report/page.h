@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "axis_ticks.h" // short_number, for the numbers of tables
 #include "plot.h"
 
 namespace ssi::report {
@@ -27,23 +28,24 @@ public:
   explicit Page(std::string title);
 
   // Starts a section; what follows goes into it until the next section.
-  void section(const std::string& heading);
+  void section(const std::string &heading);
   // A heading inside the current section.
-  void subsection(const std::string& heading);
-  void paragraph(const std::string& text);
-  void key_values(const KeyValueTable& table);
-  void table(const Table& table);
+  void subsection(const std::string &heading);
+  void paragraph(const std::string &text);
+  void key_values(const KeyValueTable &table);
+  void table(const Table &table);
   // A plot of more than max_series_per_plot series is split into several.
-  void plot(const Plot& plot);
+  void plot(const Plot &plot);
 
   [[nodiscard]] std::string html() const;
 
 private:
   std::string title_;
   std::string body_;
+  bool section_open_ = false;
 };
 
 // Text made safe for HTML content and attribute values: & < > " ' escaped.
-[[nodiscard]] std::string escape_html(const std::string& text);
+[[nodiscard]] std::string escape_html(const std::string &text);
 
 } // namespace ssi::report

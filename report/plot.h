@@ -37,12 +37,15 @@ inline constexpr int plot_height = 360;
 // A plot of more than max_series_per_plot series becomes several plots of at
 // most that many, titled "title (1/3)", "title (2/3)" ...; a plot within the
 // limit comes back as it is.
-[[nodiscard]] std::vector<Plot> split_plot(const Plot& plot);
+[[nodiscard]] std::vector<Plot> split_plot(const Plot &plot);
 
 // The <svg> element of one plot. Throws std::invalid_argument for more than
-// max_series_per_plot series (split_plot first). Non-finite values are left
-// out, as are values at or below zero on a logarithmic axis; a plot without
-// a single drawable point is drawn as empty axes with "no data".
-[[nodiscard]] std::string plot_svg(const Plot& plot);
+// max_series_per_plot series (split_plot first). Values that are not finite
+// are left out, and so are points at or below zero on a logarithmic x axis;
+// on a logarithmic y axis such values, and those more than fifteen decades
+// below the top, are drawn on the bottom edge. A series of more points than
+// the plot has pixel columns to show is thinned as ColumnDecimator does. A
+// plot without a single drawable point shows empty axes and "no data".
+[[nodiscard]] std::string plot_svg(const Plot &plot);
 
 } // namespace ssi::report

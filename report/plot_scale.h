@@ -6,8 +6,8 @@ namespace ssi::report {
 enum class Scale {
   linear,
   logarithmic,
-  // Logarithmic when the positive data span more than three decades,
-  // linear otherwise.
+  // Logarithmic when no value is negative and the positive values span
+  // more than three decades, linear otherwise.
   automatic,
 };
 

@@ -4,8 +4,10 @@
 Each folder of common/ is a floor, in this order from the bottom; a file may
 include the headers of its own floor and of the floors below it, never one of
 a floor above, and the files of one floor do not include each other in a
-circle. Nothing in common/ includes a header of the programs or of the
-transform. Prints every include that runs back up and exits with status 1
+circle. Nothing in common/ includes a header of the programs, of the
+transform or of the report library. The report library (report/) knows
+neither program: it includes its own headers and at most those of the lowest
+floor, base/. Prints every include that runs back up and exits with status 1
 when there is one.
 
 usage: check_floors.py SOURCE_ROOT
@@ -18,6 +20,29 @@ FLOORS = ["base", "threads", "files", "records", "handover", "run"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
+def report_faults(root, floor_of):
+    """The includes of report/ that reach above base/ or into the programs."""
+    report = root / "report"
+    own = {path.name for path in report.glob("*.h")}
+    programs = {path.name for folder in ("generator", "postproc", "fft")
+                for path in (root / folder).rglob("*.h")}
+    faults = []
+    for path in sorted(report.glob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        for name in INCLUDE.findall(path.read_text()):
+            name = pathlib.PurePath(name).name
+            where = f"report/{path.name}"
+            if name in own:
+                continue
+            if name in floor_of and floor_of[name] != FLOORS[0]:
+                faults.append(f"{where} includes {name}, of common/{floor_of[name]}/: "
+                              f"the report library may only include common/{FLOORS[0]}/")
+            elif name in programs:
+                faults.append(f"{where} includes {name}, a header of the programs")
+    return faults
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1])
     common = root / "common"
@@ -26,7 +51,7 @@ def main() -> int:
         for path in (common / floor).glob("*"):
             if path.suffix in (".h", ".cpp"):
                 floor_of[path.name] = floor
-    outside = {path.name for folder in ("generator", "postproc", "fft")
+    outside = {path.name for folder in ("generator", "postproc", "fft", "report")
                for path in (root / folder).rglob("*.h")}
     faults = []
     includes = {}
@@ -60,6 +85,7 @@ def main() -> int:
         if found:
             faults.append("a circle of includes: " + " -> ".join(found))
             break
+    faults += report_faults(root, floor_of)
     for fault in faults:
         print(fault)
     if not faults:

@@ -1,0 +1,144 @@
+// The SVG of a plot over awkward data: every line inside its box, nothing
+// that is not a number, every series in the legend.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "plot.h"
+
+namespace ssi::report {
+namespace {
+
+std::string lower_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char character) { return std::tolower(character); });
+  return text;
+}
+
+std::size_t occurrences(const std::string &text, const std::string &part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Every coordinate pair of every line, checked to lie within the view box.
+void expect_lines_inside_the_box(const std::string &svg, const std::string &where) {
+  const std::string attribute = "points=\"";
+  for (std::size_t at = svg.find(attribute); at != std::string::npos;
+       at = svg.find(attribute, at)) {
+    at += attribute.size();
+    const std::size_t end = svg.find('"', at);
+    std::istringstream points(svg.substr(at, end - at));
+    double x = 0;
+    double y = 0;
+    char comma = 0;
+    while (points >> x >> comma >> y) {
+      EXPECT_TRUE(comma == ',' && x >= 0 && x <= plot_width && y >= 0 && y <= plot_height)
+          << where << ": point " << x << comma << y;
+    }
+    EXPECT_TRUE(points.eof()) << where << ": unreadable points";
+  }
+}
+
+Series series_of(const char *name, std::vector<double> ys) {
+  Series series{name, {}};
+  for (std::size_t index = 0; index < ys.size(); ++index) {
+    series.points.push_back({static_cast<double>(index), ys[index]});
+  }
+  return series;
+}
+
+TEST(PlotSvg, DrawsAwkwardDataWithoutAnythingThatIsNotANumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char *what;
+    Scale y_scale;
+    std::vector<Series> series;
+  };
+  const Case cases[] = {
+      {"a single point", Scale::linear, {series_of("one", {4.2})}},
+      {"a flat line", Scale::linear, {series_of("flat", {3, 3, 3, 3})}},
+      {"an all-zero response", Scale::automatic, {series_of("zero", {0, 0, 0, 0, 0})}},
+      {"all zero on a logarithmic axis", Scale::logarithmic, {series_of("zero", {0, 0, 0})}},
+      {"zeros and negatives on a logarithmic axis",
+       Scale::logarithmic,
+       {series_of("mixed", {0, -1, 1e-4, 3, -7, 250, 0})}},
+      {"automatic over seven decades", Scale::automatic, {series_of("spectrum", {1e-6, 0.5, 3})}},
+      {"huge and tiny magnitudes",
+       Scale::linear,
+       {series_of("huge", {1e300, -1e308, 5e307}), series_of("tiny", {1e-310, 0, -4e-320})}},
+      {"values that are not finite",
+       Scale::automatic,
+       {series_of("holes", {nan, 1, infinity, 2, -infinity, 3})}},
+      {"nothing drawable", Scale::linear, {series_of("none", {nan, nan}), series_of("empty", {})}},
+  };
+  for (const Case &test : cases) {
+    const Plot plot{
+        test.what, {"Time", "s", Scale::linear}, {"Level", "m", test.y_scale}, test.series};
+    const std::string svg = plot_svg(plot);
+    const std::string text = lower_case(svg);
+    EXPECT_EQ(text.find("nan"), std::string::npos) << test.what << "\n" << svg;
+    EXPECT_EQ(text.find("inf"), std::string::npos) << test.what << "\n" << svg;
+    EXPECT_EQ(occurrences(svg, "<polyline"), test.series.size()) << test.what;
+    EXPECT_EQ(occurrences(svg, "<g class=\"legend\">"), 1u) << test.what;
+    for (const Series &series : test.series) {
+      EXPECT_NE(svg.find(">" + series.name + "</text>"), std::string::npos)
+          << test.what << ": legend of " << series.name;
+    }
+    expect_lines_inside_the_box(svg, test.what);
+  }
+}
+
+TEST(PlotSvg, ThinsAnUndecimatedSeriesAndKeepsItsPeak) {
+  Series long_series{"raw", {}};
+  for (int index = 0; index < 1'000'000; ++index) {
+    long_series.points.push_back({index * 1e-3, index == 654'321 ? 10.0 : std::sin(index * 1e-2)});
+  }
+  const std::string svg =
+      plot_svg({"raw", {"Time", "s", Scale::linear}, {"Level", "", Scale::linear}, {long_series}});
+  EXPECT_LT(svg.size(), 100'000u);
+  // The peak is the only value on the top tick of the y axis, 10.
+  EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  expect_lines_inside_the_box(svg, "raw");
+}
+
+TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
+  Plot plot{"Modes", {"Frequency", "Hz", Scale::linear}, {"Amplitude", "", Scale::automatic}, {}};
+  for (int index = 0; index < 20; ++index) {
+    plot.series.push_back(series_of(("mode " + std::to_string(index + 1)).c_str(), {1, 2}));
+  }
+  EXPECT_THROW((void)plot_svg(plot), std::invalid_argument);
+  const std::vector<Plot> parts = split_plot(plot);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0].title, "Modes (1/3)");
+  EXPECT_EQ(parts[2].title, "Modes (3/3)");
+  EXPECT_EQ(parts[0].series.size(), 8u);
+  EXPECT_EQ(parts[2].series.size(), 4u);
+  EXPECT_EQ(parts[2].series.front().name, "mode 17");
+  // Eight lines, each in a style of its own.
+  const std::string svg = plot_svg(parts[0]);
+  // Each line's stroke and dash pattern: what stands between "<polyline"
+  // and its points.
+  std::vector<std::string> styles;
+  for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
+       at = svg.find("<polyline", at + 1)) {
+    styles.push_back(svg.substr(at, svg.find(" points=", at) - at));
+  }
+  std::sort(styles.begin(), styles.end());
+  EXPECT_EQ(styles.size(), 8u);
+  EXPECT_EQ(std::unique(styles.begin(), styles.end()), styles.end());
+}
+
+} // namespace
+} // namespace ssi::report
