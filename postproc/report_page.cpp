@@ -80,20 +80,27 @@ public:
   LineValues(const ComplexTable &table, std::size_t length, bool complex_values)
       : table_(table), reals_(reals(table)), length_(length), complex_(complex_values) {}
 
+  // The modulus as the root of the norm, not std::abs: its care for values
+  // near the largest double costs ten times as much, and the values a
+  // result file holds are far from them.
   double operator()(std::size_t line, std::size_t k) const {
     const std::size_t at = line * length_ + k;
-    return complex_ ? std::abs(table_[at]) : reals_[at];
+    return complex_ ? std::sqrt(std::norm(table_[at])) : reals_[at];
   }
 
+  // Compared by their squares: one root a line.
   Peak peak(std::size_t line, std::size_t from = 0) const {
-    Peak peak;
+    double largest_square = -1.0;
+    std::size_t at = 0;
     for (std::size_t k = from; k < length_; ++k) {
-      const double magnitude = std::abs((*this)(line, k));
-      if (magnitude > peak.magnitude) {
-        peak = {magnitude, k};
+      const std::size_t index = line * length_ + k;
+      const double square = complex_ ? std::norm(table_[index]) : reals_[index] * reals_[index];
+      if (square > largest_square) {
+        largest_square = square;
+        at = k;
       }
     }
-    return peak;
+    return largest_square < 0.0 ? Peak{} : Peak{std::sqrt(largest_square), at};
   }
 
 private:
@@ -265,7 +272,7 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
 
   peaks = largest(std::move(peaks), peaks_listed);
   report::Table table{.caption = "Les " + std::to_string(peaks_listed) + " plus grands pics",
-                      .header = {"grandeur", "ligne", "a", "module"},
+                      .header = {"grandeur", "ligne", "abscisse", "module"},
                       .rows = {}};
   for (const Line &line : peaks) {
     if (line.peak.magnitude < 0.0) {

@@ -194,7 +194,9 @@ void RunPage::observe_spectrum(const Load &load, const ItemFamily &family, Int i
   const double highest = count > 1 ? static_cast<double>(count - 1) * step : 1.0;
   report::ColumnDecimator line(0.0, highest);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    line.add(static_cast<double>(k) * frequency_step, std::abs(values[k]));
+    // The root of the norm: std::abs's care for values near the largest
+    // double costs ten times as much.
+    line.add(static_cast<double>(k) * frequency_step, std::sqrt(std::norm(values[k])));
   }
   std::string file;
   if (file_number >= 0 && file_number < 10) {
