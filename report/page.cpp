@@ -135,8 +135,8 @@ void Page::table(const Table &table) {
 }
 
 void Page::plot(const Plot &plot) {
-  for (const Plot &part : split_plot(plot)) {
-    body_ += "<div class=\"plot\">\n" + plot_svg(part) + "</div>\n";
+  for (const std::string &part : split_plot_svg(plot)) {
+    body_ += "<div class=\"plot\">\n" + part + "</div>\n";
   }
 }
 

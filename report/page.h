@@ -34,7 +34,8 @@ public:
   void paragraph(const std::string &text);
   void key_values(const KeyValueTable &table);
   void table(const Table &table);
-  // A plot of more than max_series_per_plot series is split into several.
+  // A plot of more than max_series_per_plot series is split into several,
+  // drawn against the same axes.
   void plot(const Plot &plot);
 
   [[nodiscard]] std::string html() const;

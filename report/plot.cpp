@@ -228,18 +228,17 @@ std::vector<Plot> split_plot(const Plot &plot) {
   return parts;
 }
 
-std::string plot_svg(const Plot &plot) {
-  if (plot.series.size() > max_series_per_plot) {
-    throw std::invalid_argument("a plot of " + std::to_string(plot.series.size()) +
-                                " series: at most " + std::to_string(max_series_per_plot) +
-                                " go in one, split it first");
-  }
-  const std::size_t legend_rows =
-      plot.series.empty() ? 0 : (plot.series.size() + legend_columns - 1) / legend_columns;
-  const double legend_top = plot_height - 6 - static_cast<double>(legend_rows) * legend_row_height;
-  const double x_label_baseline = legend_top - 4;
-  const double area_bottom = x_label_baseline - 30;
+namespace {
 
+// The axes of a plot and its lines ready to draw, worked out over all its
+// series, so that the parts of a split plot share them.
+struct PreparedPlot {
+  AxisRange x_axis;
+  AxisRange y_axis;
+  std::vector<std::vector<Point>> drawn;
+};
+
+PreparedPlot prepare(const Plot &plot) {
   // The x axis first: the y extremes are those of the points it shows.
   Extremes x_extremes;
   for (const Series &series : plot.series) {
@@ -249,22 +248,38 @@ std::string plot_svg(const Plot &plot) {
       }
     }
   }
+  PreparedPlot prepared;
   const Scale x_scale = scale_for(plot.x.scale, x_extremes);
-  AxisRange x_axis = axis_of(x_extremes, x_scale);
+  prepared.x_axis = axis_of(x_extremes, x_scale);
   if (x_scale == Scale::linear) {
-    fit_to_data(x_axis, x_extremes);
+    fit_to_data(prepared.x_axis, x_extremes);
   }
   const auto columns = static_cast<std::size_t>(area_right - area_left);
-  std::vector<std::vector<Point>> drawn;
   Extremes y_extremes;
   for (const Series &series : plot.series) {
-    drawn.push_back(thinned(series.points, x_axis, x_scale, columns));
-    for (const Point &point : drawn.back()) {
+    prepared.drawn.push_back(thinned(series.points, prepared.x_axis, x_scale, columns));
+    for (const Point &point : prepared.drawn.back()) {
       y_extremes.add(point.y);
     }
   }
-  const Scale y_scale = scale_for(plot.y.scale, y_extremes);
-  const AxisRange y_axis = axis_of(y_extremes, y_scale);
+  prepared.y_axis = axis_of(y_extremes, scale_for(plot.y.scale, y_extremes));
+  return prepared;
+}
+
+std::size_t legend_rows_for(std::size_t series_count) {
+  return (series_count + legend_columns - 1) / legend_columns;
+}
+
+// Draws the series of plot, which are those of prepared from first on, with
+// room for legend_rows rows of legend (the parts of a split plot keep the
+// same box).
+std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t first,
+                 std::size_t legend_rows) {
+  const double legend_top = plot_height - 6 - static_cast<double>(legend_rows) * legend_row_height;
+  const double x_label_baseline = legend_top - 4;
+  const double area_bottom = x_label_baseline - 30;
+  const AxisRange &x_axis = prepared.x_axis;
+  const AxisRange &y_axis = prepared.y_axis;
   const Mapping x_pixel(x_axis, area_left, area_right);
   const Mapping y_pixel(y_axis, area_bottom, area_top);
 
@@ -334,8 +349,8 @@ std::string plot_svg(const Plot &plot) {
   bool any_point = false;
   svg += "<g class=\"series\" fill=\"none\" stroke-width=\"1.5\" stroke-linejoin=\"round\" "
          "stroke-linecap=\"round\">\n";
-  for (std::size_t index = 0; index < drawn.size(); ++index) {
-    const std::vector<Point> &points = drawn[index];
+  for (std::size_t index = 0; index < plot.series.size(); ++index) {
+    const std::vector<Point> &points = prepared.drawn[first + index];
     const LineStyle &style = line_styles[index];
     svg += "<polyline";
     append_style(svg, style);
@@ -368,7 +383,7 @@ std::string plot_svg(const Plot &plot) {
   svg += "</g>\n";
   if (!any_point) {
     append_text(svg, (area_left + area_right) / 2, (area_top + area_bottom) / 2, "middle",
-                "no data", " fill=\"#777777\"");
+                "aucune donnée", " fill=\"#777777\"");
   }
 
   // The legend, four names a row under the x label.
@@ -394,6 +409,30 @@ std::string plot_svg(const Plot &plot) {
   }
   svg += "</svg>\n";
   return svg;
+}
+
+} // namespace
+
+std::string plot_svg(const Plot &plot) {
+  if (plot.series.size() > max_series_per_plot) {
+    throw std::invalid_argument("a plot of " + std::to_string(plot.series.size()) +
+                                " series: at most " + std::to_string(max_series_per_plot) +
+                                " go in one, split it first");
+  }
+  return draw(plot, prepare(plot), 0, legend_rows_for(plot.series.size()));
+}
+
+std::vector<std::string> split_plot_svg(const Plot &plot) {
+  const PreparedPlot prepared = prepare(plot);
+  const std::size_t legend_rows =
+      legend_rows_for(std::min(plot.series.size(), max_series_per_plot));
+  std::vector<std::string> parts;
+  std::size_t first = 0;
+  for (const Plot &part : split_plot(plot)) {
+    parts.push_back(draw(part, prepared, first, legend_rows));
+    first += part.series.size();
+  }
+  return parts;
 }
 
 } // namespace ssi::report

@@ -45,7 +45,13 @@ inline constexpr int plot_height = 360;
 // on a logarithmic y axis such values, and those more than fifteen decades
 // below the top, are drawn on the bottom edge. A series of more points than
 // the plot has pixel columns to show is thinned as ColumnDecimator does. A
-// plot without a single drawable point shows empty axes and "no data".
+// plot without a single drawable point shows empty axes and "aucune donnée",
+// in the language of the programs' messages.
 [[nodiscard]] std::string plot_svg(const Plot &plot);
+
+// The <svg> elements of a plot of any number of series: the plots of
+// split_plot, all drawn against the axes of the whole, so that the parts can
+// be compared at a glance.
+[[nodiscard]] std::vector<std::string> split_plot_svg(const Plot &plot);
 
 } // namespace ssi::report

@@ -108,15 +108,20 @@ TEST(PlotSvg, ThinsAnUndecimatedSeriesAndKeepsItsPeak) {
   const std::string svg =
       plot_svg({"raw", {"Time", "s", Scale::linear}, {"Level", "", Scale::linear}, {long_series}});
   EXPECT_LT(svg.size(), 100'000u);
-  // The peak is the only value on the top tick of the y axis, 10.
+  // The peak sets the top of the y axis, 10, and the line reaches it: the
+  // top edge of the box is at y = 30.
   EXPECT_NE(svg.find(">10</text>"), std::string::npos);
+  const std::size_t points = svg.find("points=\"");
+  const std::string line = svg.substr(points, svg.find('"', points + 8) - points);
+  EXPECT_NE(line.find(",30 "), std::string::npos);
   expect_lines_inside_the_box(svg, "raw");
 }
 
 TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   Plot plot{"Modes", {"Frequency", "Hz", Scale::linear}, {"Amplitude", "", Scale::automatic}, {}};
   for (int index = 0; index < 20; ++index) {
-    plot.series.push_back(series_of(("mode " + std::to_string(index + 1)).c_str(), {1, 2}));
+    plot.series.push_back(
+        series_of(("mode " + std::to_string(index + 1)).c_str(), {0, 1.0 + index * index}));
   }
   EXPECT_THROW((void)plot_svg(plot), std::invalid_argument);
   const std::vector<Plot> parts = split_plot(plot);
@@ -138,6 +143,20 @@ TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   std::sort(styles.begin(), styles.end());
   EXPECT_EQ(styles.size(), 8u);
   EXPECT_EQ(std::unique(styles.begin(), styles.end()), styles.end());
+
+  // Drawn split, the parts share the axes of the whole: the same tick labels,
+  // up to the peak of mode 20.
+  const std::vector<std::string> svgs = split_plot_svg(plot);
+  ASSERT_EQ(svgs.size(), 3u);
+  const auto tick_labels = [](const std::string &svg) {
+    const std::size_t start = svg.find("<g class=\"tick-labels\">");
+    return svg.substr(start, svg.find("</g>", start) - start);
+  };
+  EXPECT_NE(tick_labels(svgs[0]).find(">400</text>"), std::string::npos);
+  EXPECT_EQ(tick_labels(svgs[0]), tick_labels(svgs[1]));
+  EXPECT_EQ(tick_labels(svgs[0]), tick_labels(svgs[2]));
+  EXPECT_NE(svgs[2].find("Modes (3/3)"), std::string::npos);
+  EXPECT_NE(svgs[2].find(">mode 20</text>"), std::string::npos);
 }
 
 } // namespace
