@@ -141,5 +141,5 @@ int main(int argc, char **argv) {
   case ssi::CommandLine::Outcome::dialogue:
     break;
   }
-  return ssi::run_program([&] { ssi::generator::run_gtmurve(page_file(command_line)); });
+  return ssi::run_program([&] { ssi::generator::run_gtmurve_with_page(page_file(command_line)); });
 }

@@ -297,7 +297,9 @@ void write_solver_files(const Model &model, SpectrumObserver *observer) {
   hand_over(model, modal_dof_count);
 }
 
-void run_gtmurve(std::string_view page_file) {
+void run_gtmurve() { run_gtmurve_with_answers(ask_questions()); }
+
+void run_gtmurve_with_page(std::string_view page_file) {
   run_gtmurve_with_answers(ask_questions(), page_file);
 }
 

@@ -10,9 +10,12 @@
 
 namespace ssi::generator {
 
-// The whole run, from the dialogue on standard input to the hand-over file;
-// with a page file, the run's page as well (see report/report_page.h).
-void run_gtmurve(std::string_view page_file = {});
+// The whole run, from the dialogue on standard input to the hand-over file.
+void run_gtmurve();
+
+// The same, with the run's page written to page_file as well (see
+// report/report_page.h).
+void run_gtmurve_with_page(std::string_view page_file);
 
 // The whole run from answers given beforehand: no question is asked.
 void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file = {});

@@ -102,6 +102,6 @@ int main(int argc, char **argv) {
   case ssi::CommandLine::Outcome::dialogue:
     break;
   }
-  return ssi::run_program([&] { ssi::postproc::run_ptmurve(page_file(command_line)); },
+  return ssi::run_program([&] { ssi::postproc::run_ptmurve_with_page(page_file(command_line)); },
                           ssi::NormalEnd::exit);
 }

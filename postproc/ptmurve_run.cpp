@@ -41,7 +41,9 @@ Answers ask_questions() {
   return answers;
 }
 
-void run_ptmurve(std::string_view page_file) {
+void run_ptmurve() { run_ptmurve_with_answers(ask_questions()); }
+
+void run_ptmurve_with_page(std::string_view page_file) {
   run_ptmurve_with_answers(ask_questions(), page_file);
 }
 

@@ -14,9 +14,12 @@ struct Answers {
   FixedString<80> generic_name;
 };
 
-// The whole run, from the dialogue on standard input; with a page file, the
-// run's page as well (see report_page.h).
-void run_ptmurve(std::string_view page_file = {});
+// The whole run, from the dialogue on standard input.
+void run_ptmurve();
+
+// The same, with the run's page written to page_file as well (see
+// report_page.h).
+void run_ptmurve_with_page(std::string_view page_file);
 
 // The questions of the dialogue.
 Answers ask_questions();

@@ -22,8 +22,7 @@ constexpr int page_unit = 41;
 constexpr std::size_t lines_per_plot = report::max_series_per_plot;
 constexpr std::size_t peaks_listed = 10;
 
-constexpr std::array<const char *, 3> quantity_names = {"deplacement", "vitesse",
-                                                        "acceleration"};
+constexpr std::array<const char *, 3> quantity_names = {"deplacement", "vitesse", "acceleration"};
 
 std::string number(double value) { return report::short_number(value, 6); }
 std::string number(std::int64_t value) { return std::to_string(value); }
@@ -81,20 +80,27 @@ public:
   LineValues(const ComplexTable &table, std::size_t length, bool complex_values)
       : table_(table), reals_(reals(table)), length_(length), complex_(complex_values) {}
 
+  // The modulus as the root of the norm, not std::abs: its care for values
+  // near the largest double costs ten times as much, and the values a
+  // result file holds are far from them.
   double operator()(std::size_t line, std::size_t k) const {
     const std::size_t at = line * length_ + k;
-    return complex_ ? std::abs(table_[at]) : reals_[at];
+    return complex_ ? std::sqrt(std::norm(table_[at])) : reals_[at];
   }
 
+  // Compared by their squares: one root a line.
   Peak peak(std::size_t line, std::size_t from = 0) const {
-    Peak peak;
+    double largest_square = -1.0;
+    std::size_t at = 0;
     for (std::size_t k = from; k < length_; ++k) {
-      const double magnitude = std::abs((*this)(line, k));
-      if (magnitude > peak.magnitude) {
-        peak = {magnitude, k};
+      const std::size_t index = line * length_ + k;
+      const double square = complex_ ? std::norm(table_[index]) : reals_[index] * reals_[index];
+      if (square > largest_square) {
+        largest_square = square;
+        at = k;
       }
     }
-    return peak;
+    return largest_square < 0.0 ? Peak{} : Peak{std::sqrt(largest_square), at};
   }
 
 private:
@@ -123,8 +129,8 @@ std::pair<double, double> axis_range(std::span<const double> axis) {
   return {*low, *high};
 }
 
-report::Series series_of(const Line &line, const LineValues &values,
-                         std::span<const double> axis, std::size_t from = 0) {
+report::Series series_of(const Line &line, const LineValues &values, std::span<const double> axis,
+                         std::size_t from = 0) {
   const auto [low, high] = axis_range(axis.subspan(std::min(from, axis.size())));
   report::ColumnDecimator decimator(low, high);
   for (std::size_t k = from; k < axis.size(); ++k) {
@@ -173,15 +179,13 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
   page_.key_values(facts);
 
   std::vector<Line> peaks;
-  const report::Axis x_axis = shape.frequency
-                                  ? report::Axis{.label = "Frequence", .unit = "Hz",
-                                                 .scale = report::Scale::linear}
-                                  : report::Axis{.label = "Temps", .unit = "s",
-                                                 .scale = report::Scale::linear};
+  const report::Axis x_axis =
+      shape.frequency
+          ? report::Axis{.label = "Frequence", .unit = "Hz", .scale = report::Scale::linear}
+          : report::Axis{.label = "Temps", .unit = "s", .scale = report::Scale::linear};
   // Magnitudes may span decades; the signed values of a time load may not
   // be drawn on a logarithmic axis.
-  const report::Scale y_scale =
-      shape.frequency ? report::Scale::automatic : report::Scale::linear;
+  const report::Scale y_scale = shape.frequency ? report::Scale::automatic : report::Scale::linear;
   const std::string y_label = shape.frequency ? "Module" : "Valeur";
 
   if (shape.header.load_postprocessing) {
@@ -207,8 +211,8 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
           peaks = largest(std::move(peaks), peaks_listed);
         }
       }
-      for (const auto &[lines, which] :
-           {std::pair{&points, "points de controle"}, std::pair{&modes, "modes de plus grands pics"}}) {
+      for (const auto &[lines, which] : {std::pair{&points, "points de controle"},
+                                         std::pair{&modes, "modes de plus grands pics"}}) {
         if (lines->empty() || length == 0) {
           continue;
         }
@@ -231,7 +235,8 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
     const std::size_t unknowns = count_of(shape.header.modal_dof_count);
     const std::size_t columns = count_of(results.force_columns);
     const std::span<const double> axis =
-        std::span<const double>(tables.force_axis).first(std::min(frequencies, tables.force_axis.size()));
+        std::span<const double>(tables.force_axis)
+            .first(std::min(frequencies, tables.force_axis.size()));
     // The magnitude of a column at each frequency: the root of the sum of the
     // squared magnitudes over the modal unknowns.
     ComplexTable magnitudes;
@@ -267,7 +272,7 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
 
   peaks = largest(std::move(peaks), peaks_listed);
   report::Table table{.caption = "Les " + std::to_string(peaks_listed) + " plus grands pics",
-                      .header = {"grandeur", "ligne", "a", "module"},
+                      .header = {"grandeur", "ligne", "abscisse", "module"},
                       .rows = {}};
   for (const Line &line : peaks) {
     if (line.peak.magnitude < 0.0) {

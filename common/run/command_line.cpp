@@ -72,6 +72,13 @@ std::string value_fault(const OptionDescription &option, const std::string &valu
     if (::stat(value.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
       return dashed(option.long_name) + " nomme un dossier : " + value;
     }
+    // A file in a folder that is not there could only fail once the run is
+    // done, and take the run's other files with it.
+    const std::size_t slash = value.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : value.substr(0, slash + 1);
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      return "dossier introuvable pour " + dashed(option.long_name) + " : " + value;
+    }
   }
   const bool blank = option.cut_at_blank ? value.find(' ') != std::string::npos
                                          : !value.empty() && value.back() == ' ';
@@ -194,8 +201,8 @@ CommandLine parse_command_line(int argc, const char *const *argv,
   // dialogue.
   bool answer_given = false;
   for (std::size_t i = 0; i < program.options.size(); ++i) {
-    answer_given = answer_given ||
-                   (program.options[i].answers_question && !answers.values[i].empty());
+    answer_given =
+        answer_given || (program.options[i].answers_question && !answers.values[i].empty());
   }
   if (!answer_given) {
     answers.outcome = CommandLine::Outcome::dialogue;

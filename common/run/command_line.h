@@ -28,8 +28,8 @@ struct OptionDescription {
   // False for an option that stands for no answer (the page of the run): given
   // alone, it leaves the questions to the dialogue.
   bool answers_question = true;
-  // The value names a file the run writes: an empty name or a folder is
-  // refused.
+  // The value names a file the run writes: an empty name, a folder or a file
+  // in a folder that is not there is refused.
   bool names_output_file = false;
 };
 

@@ -92,9 +92,8 @@ void describe_input(const Model &model, report::Page &page) {
   };
   page.key_values(read);
 
-  report::Table subdomains{.caption = "Sous-domaines",
-                           .header = {"numero", "description", "groupes"},
-                           .rows = {}};
+  report::Table subdomains{
+      .caption = "Sous-domaines", .header = {"numero", "description", "groupes"}, .rows = {}};
   for (Int s = 0; s <= subdomain_last; ++s) {
     const Subdomain &subdomain = model.subdomains[s];
     if (subdomain.description.blank() && subdomain.groups.count == 0) {
@@ -107,9 +106,8 @@ void describe_input(const Model &model, report::Page &page) {
       }
       groups += number(group);
     }
-    subdomains.rows.push_back(
-        {number(s) + (s == model.structure_subdomain ? " (structure)" : ""),
-         text(subdomain.description.view()), groups});
+    subdomains.rows.push_back({number(s) + (s == model.structure_subdomain ? " (structure)" : ""),
+                               text(subdomain.description.view()), groups});
   }
   if (!subdomains.rows.empty()) {
     page.table(subdomains);
@@ -191,12 +189,14 @@ void RunPage::observe_spectrum(const Load &load, const ItemFamily &family, Int i
   }
   const std::string family_name = &family == &model_.soil_points    ? "point de sol"
                                   : &family == &model_.fluid_points ? "point de fluide"
-                                                                     : "item de structure";
+                                                                    : "item de structure";
   const auto [count, step] = spectrum_axis(load);
   const double highest = count > 1 ? static_cast<double>(count - 1) * step : 1.0;
   report::ColumnDecimator line(0.0, highest);
   for (std::size_t k = 0; k < values.size(); ++k) {
-    line.add(static_cast<double>(k) * frequency_step, std::abs(values[k]));
+    // The root of the norm: std::abs's care for values near the largest
+    // double costs ten times as much.
+    line.add(static_cast<double>(k) * frequency_step, std::sqrt(std::norm(values[k])));
   }
   std::string file;
   if (file_number >= 0 && file_number < 10) {

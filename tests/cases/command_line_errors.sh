@@ -72,6 +72,8 @@ refused gtmurve "gtmurve: nom de fichier vide pour --report $help_g" "${all[@]}"
 refused gtmurve "gtmurve: --report nomme un dossier : . $help_g" --report .
 refused ptmurve "ptmurve: nom de fichier vide pour --report $help_p" --report= -o resultat -n seisme
 refused ptmurve "ptmurve: --report nomme un dossier : .. $help_p" -o resultat -n seisme -r ..
+refused ptmurve "ptmurve: dossier introuvable pour --report : pages/p.html $help_p" -r pages/p.html
+refused gtmurve "gtmurve: dossier introuvable pour --report : exchange.murve/p.html $help_g" "${all[@]}" -r exchange.murve/p.html
 refused ptmurve "ptmurve: option manquante : --name $help_p" -r page.html -o resultat
 refused ptmurve "ptmurve: option inconnue : --sortie $help_p" --sortie resultat -n seisme
 refused ptmurve "ptmurve: option manquante : --name $help_p" -o resultat

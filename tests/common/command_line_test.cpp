@@ -126,6 +126,9 @@ TEST(CommandLine, AnOptionThatAnswersNoQuestionKeepsTheDialogue) {
       {{"-n", "g", "-e", "f", "-r", "."},
        "prog: --report nomme un dossier : . (prog --help pour l'aide)\n"},
       {{"-r", "/"}, "prog: --report nomme un dossier : / (prog --help pour l'aide)\n"},
+      {{"-r", "missing-folder/page.html"},
+       "prog: dossier introuvable pour --report : missing-folder/page.html (prog --help pour "
+       "l'aide)\n"},
   };
   for (const auto &c : refused) {
     const CommandLine command_line = parse_paged(c.arguments);
