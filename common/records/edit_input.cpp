@@ -1,7 +1,9 @@
 #include "edit_input.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include <fast_float/fast_float.h>
@@ -98,6 +100,19 @@ struct DecimalNumber {
   number.nonzero_digit_past |= digit != 0;
 }
 
+// The mantissa times or divided by an exact power of ten: both exact, one
+// rounding, hence the correctly rounded value.
+[[gnu::always_inline]] inline double exact_product(bool negative, std::uint64_t mantissa,
+                                                   std::int64_t power) {
+  double result = static_cast<double>(mantissa);
+  if (power < 0) {
+    result /= exact_powers_of_ten[-power];
+  } else {
+    result *= exact_powers_of_ten[power];
+  }
+  return negative ? -result : result;
+}
+
 enum class Conversion { done, too_large, undecided };
 
 // The correctly rounded double nearest mantissa * 10^power. Where both are
@@ -108,14 +123,8 @@ enum class Conversion { done, too_large, undecided };
 // both round alike, that is the answer.
 Conversion convert(const DecimalNumber &number, double &value) {
   if (number.mantissa <= largest_exact_mantissa && !number.nonzero_digit_past &&
-      number.power >= -largest_exact_power && number.power <= largest_exact_power) [[likely]] {
-    double result = static_cast<double>(number.mantissa);
-    if (number.power < 0) {
-      result /= exact_powers_of_ten[-number.power];
-    } else {
-      result *= exact_powers_of_ten[number.power];
-    }
-    value = number.negative ? -result : result;
+      number.power >= -largest_exact_power && number.power <= largest_exact_power) {
+    value = exact_product(number.negative, number.mantissa, number.power);
     return Conversion::done;
   }
   using Binary = fast_float::binary_format<double>;
@@ -163,6 +172,7 @@ Conversion convert(const DecimalNumber &number, double &value) {
       break;
     }
   }
+  const auto digit_count = static_cast<std::int64_t>(text.size()) - (number.negative ? 1 : 0);
   char exponent[24];
   exponent[0] = 'e';
   const auto written =
@@ -171,7 +181,7 @@ Conversion convert(const DecimalNumber &number, double &value) {
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
     // Out of range either way: tiny values are zero.
-    if (number.power + number.significant_digits < 0) {
+    if (number.power - number.digits_past + digit_count < 0) {
       value = number.negative ? -0.0 : 0.0;
       return Conversion::done;
     }
@@ -244,39 +254,94 @@ bool convert_or_refuse(std::string_view field, const DecimalNumber &number, doub
   }
 }
 
+// Eight characters at once: how many digits lead them, and their value.
+// A byte is a digit when its high half is 3 and stays 3 with 6 added; a carry
+// out of a byte only reaches the bytes after it, past the first non-digit.
+struct DigitRun {
+  int length;
+  std::uint64_t value;
+};
+
+[[gnu::always_inline]] inline DigitRun leading_digits(const char *p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
+  }
+  constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t threes = 0x3030303030303030;
+  const std::uint64_t non_digits =
+      ((word & high_halves) ^ threes) | (((word + 0x0606060606060606) & high_halves) ^ threes);
+  const int length = non_digits == 0 ? 8 : std::countr_zero(non_digits) / 8;
+  if (length == 0) {
+    return {0, 0};
+  }
+  // The digits to the top bytes, zeros before them; then pairs, fours and
+  // eights of digits are combined by multiplications.
+  std::uint64_t digits = (word - threes) << (8 * (8 - length));
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
+  digits = (((digits & byte_pairs) * 0x000F424000000064) +
+            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
+           32;
+  return {length, digits};
+}
+
+constexpr std::uint64_t integer_powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+
+// Digits from p on, into the mantissa; returns where they end. Past 19 digits
+// the mantissa wraps, and the caller, who counts them, looks no further at it.
+[[gnu::always_inline]] inline const char *take_digits(const char *p, const char *end,
+                                                      std::uint64_t &mantissa) {
+  while (end - p >= 8) {
+    const DigitRun run = leading_digits(p);
+    mantissa = mantissa * integer_powers_of_ten[run.length] + run.value;
+    p += run.length;
+    if (run.length < 8) {
+      return p;
+    }
+  }
+  while (p < end && is_digit(*p)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  }
+  return p;
+}
+
 bool parse_real_general(std::string_view field, int digits, int scale, double &value);
 
 } // namespace
 
 bool parse_real(std::string_view field, int digits, int scale, double &value) {
   // One pass over the plain form, [sign]digits[.digits][E[sign]digits] up to
-  // the last column, as the writers make it; anything else takes the general
-  // road.
+  // the last column with at most 19 digits, as the writers make it; anything
+  // else takes the general road.
   const char *p = field.data();
   const char *const end = p + field.size();
   while (p < end && *p == ' ') {
     ++p;
   }
-  DecimalNumber number;
+  bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
-    number.negative = *p == '-';
+    negative = *p == '-';
     ++p;
   }
+  // Nineteen digits cannot overflow 64 bits; the count is checked below.
+  std::uint64_t mantissa = 0;
   const char *const first = p;
+  // Before the point, mostly a digit or two: one at a time.
   while (p < end && is_digit(*p)) {
-    take_digit(number, *p++);
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
   }
   bool point = false;
   std::int64_t after_point = 0;
   if (p < end && *p == '.') {
     point = true;
     const char *const fraction = ++p;
-    while (p < end && is_digit(*p)) {
-      take_digit(number, *p++);
-    }
+    p = take_digits(p, end, mantissa);
     after_point = p - fraction;
   }
-  const bool any_digit = p - first > (point ? 1 : 0);
+  const std::int64_t digit_count = (p - first) - (point ? 1 : 0);
   bool exponent_letter = false;
   long exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
@@ -301,11 +366,20 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
   }
   // The plain form takes the number as it stands only when it leaves no
   // implied decimals (a point is there) and no scale factor (an exponent is).
-  if (p != end || !any_digit || (digits != 0 && !point) || (scale != 0 && !exponent_letter))
-      [[unlikely]] {
+  if (p != end || digit_count == 0 || digit_count > kept_digits || (digits != 0 && !point) ||
+      (scale != 0 && !exponent_letter)) [[unlikely]] {
     return parse_real_general(field, digits, scale, value);
   }
-  number.power = exponent - after_point + number.digits_past;
+  const std::int64_t power = exponent - after_point;
+  if (mantissa <= largest_exact_mantissa && power >= -largest_exact_power &&
+      power <= largest_exact_power) [[likely]] {
+    value = exact_product(negative, mantissa, power);
+    return true;
+  }
+  DecimalNumber number;
+  number.mantissa = mantissa;
+  number.power = power;
+  number.negative = negative;
   return convert_or_refuse(field, number, value);
 }
 
