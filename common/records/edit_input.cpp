@@ -335,13 +335,22 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
   }
   bool point = false;
   std::int64_t after_point = 0;
+  std::int64_t leading_zeros = 0;
   if (p < end && *p == '.') {
     point = true;
     const char *const fraction = ++p;
+    // Zeros that lead the number count as decimals, not as digits.
+    if (mantissa == 0) {
+      while (p < end && *p == '0') {
+        ++p;
+      }
+    }
+    leading_zeros = p - fraction;
     p = take_digits(p, end, mantissa);
     after_point = p - fraction;
   }
-  const std::int64_t digit_count = (p - first) - (point ? 1 : 0);
+  const bool any_digit = p - first > (point ? 1 : 0);
+  const std::int64_t digit_count = (p - first) - (point ? 1 : 0) - leading_zeros;
   bool exponent_letter = false;
   long exponent = 0;
   if (p < end && (*p == 'E' || *p == 'e')) {
@@ -366,7 +375,7 @@ bool parse_real(std::string_view field, int digits, int scale, double &value) {
   }
   // The plain form takes the number as it stands only when it leaves no
   // implied decimals (a point is there) and no scale factor (an exponent is).
-  if (p != end || digit_count == 0 || digit_count > kept_digits || (digits != 0 && !point) ||
+  if (p != end || !any_digit || digit_count > kept_digits || (digits != 0 && !point) ||
       (scale != 0 && !exponent_letter)) [[unlikely]] {
     return parse_real_general(field, digits, scale, value);
   }
