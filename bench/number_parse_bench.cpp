@@ -93,9 +93,10 @@ template <class Convert> void run(benchmark::State &state, Convert convert) {
     }
   }
   benchmark::DoNotOptimize(sum);
-  state.counters["ns_per_field"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(set.fields.size()) / 1e9,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds a field, shown with its SI prefix ("16.8n" is 16.8 ns).
+  state.counters["per_field"] = benchmark::Counter(static_cast<double>(set.fields.size()),
+                                                   benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 
 void through_standard_form(benchmark::State &state) {
