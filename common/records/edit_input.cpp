@@ -1,9 +1,12 @@
 #include "edit_input.h"
 
+#include <bit>
 #include <charconv>
-#include <cmath>
-#include <limits>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+#include <fast_float/fast_float.h>
 
 #include "read_failure.h"
 
@@ -63,207 +66,361 @@ namespace {
 
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
-// Appends e<exponent> and converts the standard form once.
-[[gnu::always_inline]] inline bool convert(char *text, std::size_t length, bool negative,
-                                           long mantissa_digits, long decimal_exponent,
-                                           double &value) {
-  text[length++] = 'e';
-  if (decimal_exponent < 0) {
-    text[length++] = '-';
+// The powers of ten that a double holds exactly.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::int64_t largest_exact_power = 22;
+constexpr std::uint64_t largest_exact_mantissa = std::uint64_t{1} << 53;
+// As many significant digits as a 64-bit integer always holds.
+constexpr int kept_digits = 19;
+// Exponent digits stop counting once the exponent passes this bound: any
+// value past it is far out of range.
+constexpr long exponent_bound = 100000;
+
+// A number as read from its field: mantissa times ten to the power.
+struct DecimalNumber {
+  std::uint64_t mantissa = 0;
+  std::int64_t power = 0;
+  bool negative = false;
+  int significant_digits = 0;   // those in the mantissa, at most kept_digits
+  std::int64_t digits_past = 0; // significant digits past those, left out of the mantissa
+  bool nonzero_digit_past = false;
+};
+
+// Takes one digit of the mantissa.
+[[gnu::always_inline]] inline void take_digit(DecimalNumber &number, char c) {
+  const auto digit = static_cast<std::uint64_t>(c - '0');
+  if (number.significant_digits < kept_digits) {
+    number.mantissa = number.mantissa * 10 + digit;
+    number.significant_digits += number.mantissa != 0 ? 1 : 0;
+    return;
   }
-  // Written forward: the digits are read back at once by the conversion.
-  const long magnitude = decimal_exponent < 0 ? -decimal_exponent : decimal_exponent;
-  if (magnitude < 10) {
-    text[length++] = static_cast<char>('0' + magnitude);
-  } else if (magnitude < 100) {
-    text[length++] = static_cast<char>('0' + magnitude / 10);
-    text[length++] = static_cast<char>('0' + magnitude % 10);
+  ++number.digits_past;
+  number.nonzero_digit_past |= digit != 0;
+}
+
+// The mantissa times or divided by an exact power of ten: both exact, one
+// rounding, hence the correctly rounded value.
+[[gnu::always_inline]] inline double exact_product(bool negative, std::uint64_t mantissa,
+                                                   std::int64_t power) {
+  double result = static_cast<double>(mantissa);
+  if (power < 0) {
+    result /= exact_powers_of_ten[-power];
   } else {
-    length = static_cast<std::size_t>(
-        std::to_chars(text + length, text + length + 24, magnitude).ptr - text);
+    result *= exact_powers_of_ten[power];
   }
-  double parsed = 0.0;
-  const auto result = std::from_chars(text, text + length, parsed);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too small underflows to zero; too large is no number we can hold.
-    if (decimal_exponent + mantissa_digits < 0) {
-      value = negative ? -0.0 : 0.0;
-      return true;
+  return negative ? -result : result;
+}
+
+enum class Conversion { done, too_large, undecided };
+
+// The correctly rounded double nearest mantissa * 10^power. Where both are
+// small enough, one multiplication or division by an exact power of ten
+// rounds once, hence correctly; otherwise the 128-bit product of the
+// mantissa with the power of five decides, integers only. A dropped
+// nonzero digit leaves the value between mantissa and mantissa + 1: when
+// both round alike, that is the answer.
+Conversion convert(const DecimalNumber &number, double &value) {
+  if (number.mantissa <= largest_exact_mantissa && !number.nonzero_digit_past &&
+      number.power >= -largest_exact_power && number.power <= largest_exact_power) {
+    value = exact_product(number.negative, number.mantissa, number.power);
+    return Conversion::done;
+  }
+  using Binary = fast_float::binary_format<double>;
+  const fast_float::adjusted_mantissa rounded =
+      fast_float::compute_float<Binary>(number.power, number.mantissa);
+  if (rounded.power2 < 0) {
+    return Conversion::undecided;
+  }
+  if (number.nonzero_digit_past &&
+      rounded != fast_float::compute_float<Binary>(number.power, number.mantissa + 1)) {
+    return Conversion::undecided;
+  }
+  if (rounded.power2 == Binary::infinite_power()) {
+    return Conversion::too_large;
+  }
+  // Too small a value is zero, with its sign.
+  fast_float::to_float(number.negative, rounded, value);
+  return Conversion::done;
+}
+
+// The rare number that its first 19 digits or the product above leave
+// undecided: every digit of the field, in standard form, to the full
+// conversion.
+[[gnu::noinline]] Conversion convert_every_digit(std::string_view field,
+                                                 const DecimalNumber &number, double &value) {
+  std::string text;
+  text.reserve(field.size() + 24);
+  if (number.negative) {
+    text += '-';
+  }
+  const char *p = field.data();
+  const char *const end = p + field.size();
+  while (p < end && (*p == ' ' || *p == '+' || *p == '-')) {
+    ++p;
+  }
+  bool point = false;
+  for (; p < end; ++p) {
+    if (is_digit(*p)) {
+      if (*p != '0' || text.size() > (number.negative ? 1u : 0u)) {
+        text += *p;
+      }
+    } else if (*p == '.' && !point) {
+      point = true;
+    } else if (*p != ' ') {
+      break;
     }
-    return false;
   }
-  if (result.ec != std::errc{}) {
-    return false;
+  const auto digit_count = static_cast<std::int64_t>(text.size()) - (number.negative ? 1 : 0);
+  char exponent[24];
+  exponent[0] = 'e';
+  const auto written =
+      std::to_chars(exponent + 1, exponent + sizeof exponent, number.power - number.digits_past);
+  text.append(exponent, written.ptr);
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Out of range either way: tiny values are zero.
+    if (number.power - number.digits_past + digit_count < 0) {
+      value = number.negative ? -0.0 : 0.0;
+      return Conversion::done;
+    }
+    return Conversion::too_large;
   }
-  value = parsed;
-  return true;
+  return Conversion::done;
+}
+
+bool convert_or_refuse(std::string_view field, const DecimalNumber &number, double &value) {
+  Conversion conversion = convert(number, value);
+  if (conversion == Conversion::undecided) [[unlikely]] {
+    conversion = convert_every_digit(field, number, value);
+  }
+  return conversion == Conversion::done || refuse_field(ItemKind::real, field);
+}
+
+// The floating-point flags a run raised are part of what it reports at a
+// stop, so a field raises the flags that converting it in two steps raises:
+// its leading plain part first (the plain number up to the first character
+// that does not fit), then the whole. A field that is plain as a whole, with
+// nothing implied, is converted once; any other (blanks inside, a D or Q or
+// bare-sign exponent, implied decimals, the scale factor in force, anything
+// malformed) raises here what its leading part raises. Only a division or
+// multiplication by an exact power of ten can raise any (inexact); the other
+// roads use integers only.
+[[gnu::noinline]] void raise_flags_of_leading_number(const char *p, const char *end) {
+  if (p < end && *p == '-') {
+    ++p;
+  }
+  DecimalNumber number;
+  bool any_digit = false;
+  for (; p < end && is_digit(*p); ++p) {
+    take_digit(number, *p);
+    any_digit = true;
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && is_digit(*p); ++p) {
+      take_digit(number, *p);
+      --number.power;
+      any_digit = true;
+    }
+  }
+  if (!any_digit) {
+    return;
+  }
+  number.power += number.digits_past;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    const char *q = p + 1;
+    bool exponent_negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+      exponent_negative = *q == '-';
+      ++q;
+    }
+    std::int64_t exponent = 0;
+    for (; q < end && is_digit(*q); ++q) {
+      if (exponent < 0x10000000) {
+        exponent = exponent * 10 + (*q - '0');
+      }
+    }
+    number.power += exponent_negative ? -exponent : exponent;
+  }
+  if (number.digits_past == 0 && number.mantissa <= largest_exact_mantissa &&
+      number.power >= -largest_exact_power && number.power <= largest_exact_power) {
+    volatile double result = static_cast<double>(number.mantissa);
+    if (number.power < 0) {
+      result = result / exact_powers_of_ten[-number.power];
+    } else {
+      result = result * exact_powers_of_ten[number.power];
+    }
+  }
+}
+
+// Eight characters at once: how many digits lead them, and their value.
+// A byte is a digit when its high half is 3 and stays 3 with 6 added; a carry
+// out of a byte only reaches the bytes after it, past the first non-digit.
+struct DigitRun {
+  int length;
+  std::uint64_t value;
+};
+
+[[gnu::always_inline]] inline DigitRun leading_digits(const char *p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) {
+    word = __builtin_bswap64(word);
+  }
+  constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t threes = 0x3030303030303030;
+  const std::uint64_t non_digits =
+      ((word & high_halves) ^ threes) | (((word + 0x0606060606060606) & high_halves) ^ threes);
+  const int length = non_digits == 0 ? 8 : std::countr_zero(non_digits) / 8;
+  if (length == 0) {
+    return {0, 0};
+  }
+  // The digits to the top bytes, zeros before them; then pairs, fours and
+  // eights of digits are combined by multiplications.
+  std::uint64_t digits = (word - threes) << (8 * (8 - length));
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
+  digits = (((digits & byte_pairs) * 0x000F424000000064) +
+            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
+           32;
+  return {length, digits};
+}
+
+constexpr std::uint64_t integer_powers_of_ten[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+
+// Digits from p on, into the mantissa; returns where they end. Past 19 digits
+// the mantissa wraps, and the caller, who counts them, looks no further at it.
+[[gnu::always_inline]] inline const char *take_digits(const char *p, const char *end,
+                                                      std::uint64_t &mantissa) {
+  while (end - p >= 8) {
+    const DigitRun run = leading_digits(p);
+    mantissa = mantissa * integer_powers_of_ten[run.length] + run.value;
+    p += run.length;
+    if (run.length < 8) {
+      return p;
+    }
+  }
+  while (p < end && is_digit(*p)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  }
+  return p;
 }
 
 bool parse_real_general(std::string_view field, int digits, int scale, double &value);
-[[gnu::noinline]] bool parse_real_standard_form(const char *p, const char *end,
-                                                std::string_view field, int digits, int scale,
-                                                double &value);
-
-// Whether a number that the conversion took whole has a point or an
-// exponent letter. The usual places are looked at first: d.ddd and 0.ddd,
-// and the letter of a two-digit exponent.
-bool has_point(const char *begin, const char *end) {
-  if (end - begin >= 2 && (begin[1] == '.' || begin[0] == '.')) {
-    return true;
-  }
-  for (const char *p = begin; p < end; ++p) {
-    if (*p == '.') {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool has_exponent_letter(const char *begin, const char *end) {
-  if (end - begin >= 4 && (end[-4] == 'E' || end[-4] == 'e')) {
-    return true;
-  }
-  for (const char *p = begin; p < end; ++p) {
-    if (*p == 'E' || *p == 'e') {
-      return true;
-    }
-  }
-  return false;
-}
 
 } // namespace
 
 bool parse_real(std::string_view field, int digits, int scale, double &value) {
+  // One pass over the plain form, [sign]digits[.digits][E[sign]digits] up to
+  // the last column with at most 19 digits, as the writers make it; anything
+  // else takes the general road.
   const char *p = field.data();
   const char *const end = p + field.size();
   while (p < end && *p == ' ') {
     ++p;
   }
-  // The field as the writers make it, [-]d.dddddE+xx up to its last column,
-  // is converted where it stands when its point leaves no implied decimals
-  // and its exponent leaves the scale factor out. One sign at most: the
-  // conversion takes a minus but no plus, so a plus is stepped over here.
-  const char *q = p < end && *p == '+' ? p + 1 : p;
-  const char *r = p < end && (*p == '+' || *p == '-') ? p + 1 : p;
-  if (r < end && (is_digit(*r) || *r == '.')) [[likely]] {
-    double parsed = 0.0;
-    const auto result = std::from_chars(q, end, parsed);
-    if (result.ptr == end && result.ec == std::errc{} && (digits == 0 || has_point(r, end)) &&
-        (scale == 0 || has_exponent_letter(r, end))) [[likely]] {
-      value = parsed;
-      return true;
-    }
-  }
-  if (parse_real_standard_form(p, end, field, digits, scale, value)) {
-    return true;
-  }
-  return refuse_field(ItemKind::real, field);
-}
-
-namespace {
-
-bool parse_real_standard_form(const char *p, const char *end, std::string_view field, int digits,
-                              int scale, double &value) {
-  // Otherwise the common shape, [sign]digits[.digits][E|D][sign]digits with
-  // nothing after it, is put in standard form in one pass; anything else
-  // takes the general road.
-  char text[64];
-  std::size_t length = 0;
   bool negative = false;
   if (p < end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
     ++p;
   }
-  if (negative) {
-    text[length++] = '-';
+  // Nineteen digits cannot overflow 64 bits; the count is checked below.
+  std::uint64_t mantissa = 0;
+  const char *const first = p;
+  // Before the point, mostly a digit or two: one at a time.
+  while (p < end && is_digit(*p)) {
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p++ - '0');
   }
-  constexpr std::size_t most = 40;
-  while (p < end && is_digit(*p) && length < most) {
-    text[length++] = *p++;
-  }
-  long after_point = -1;
+  bool point = false;
+  std::int64_t after_point = 0;
+  std::int64_t leading_zeros = 0;
   if (p < end && *p == '.') {
-    const char *fraction = ++p;
-    while (p < end && is_digit(*p) && length < most) {
-      text[length++] = *p++;
+    point = true;
+    const char *const fraction = ++p;
+    // Zeros that lead the number count as decimals, not as digits.
+    if (mantissa == 0) {
+      while (p < end && *p == '0') {
+        ++p;
+      }
     }
+    leading_zeros = p - fraction;
+    p = take_digits(p, end, mantissa);
     after_point = p - fraction;
   }
-  const auto mantissa_digits = static_cast<long>(length - (negative ? 1 : 0));
-  if (mantissa_digits > 0 && length < most) {
-    long exponent = 0;
-    bool has_exponent = false;
-    if (p < end) {
-      const char c = *p;
-      if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-        ++p;
-      } else if (c != '+' && c != '-') {
-        return parse_real_general(field, digits, scale, value);
-      }
-      bool exponent_negative = false;
-      if (p < end && (*p == '+' || *p == '-')) {
-        exponent_negative = *p == '-';
-        ++p;
-      }
-      const char *first = p;
-      while (p < end && is_digit(*p) && p - first < 6) {
-        exponent = exponent * 10 + (*p++ - '0');
-      }
-      if (p == first || p != end) {
-        return parse_real_general(field, digits, scale, value);
-      }
-      has_exponent = true;
-      if (exponent_negative) {
-        exponent = -exponent;
-      }
+  const bool any_digit = p - first > (point ? 1 : 0);
+  const std::int64_t digit_count = (p - first) - (point ? 1 : 0) - leading_zeros;
+  bool exponent_letter = false;
+  long exponent = 0;
+  if (p < end && (*p == 'E' || *p == 'e')) {
+    exponent_letter = true;
+    ++p;
+    bool exponent_negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+      exponent_negative = *p == '-';
+      ++p;
     }
-    long decimal_exponent = exponent - (after_point >= 0 ? after_point : digits);
-    if (!has_exponent) {
-      decimal_exponent -= scale;
+    const char *const exponent_first = p;
+    while (p < end && is_digit(*p)) {
+      if (exponent < exponent_bound) {
+        exponent = exponent * 10 + (*p - '0');
+      }
+      ++p;
     }
-    return convert(text, length, negative, mantissa_digits, decimal_exponent, value);
+    if (p == exponent_first) {
+      return parse_real_general(field, digits, scale, value);
+    }
+    exponent = exponent_negative ? -exponent : exponent;
   }
-  return parse_real_general(field, digits, scale, value);
+  // The plain form takes the number as it stands only when it leaves no
+  // implied decimals (a point is there) and no scale factor (an exponent is).
+  if (p != end || !any_digit || digit_count > kept_digits || (digits != 0 && !point) ||
+      (scale != 0 && !exponent_letter)) [[unlikely]] {
+    return parse_real_general(field, digits, scale, value);
+  }
+  const std::int64_t power = exponent - after_point;
+  if (mantissa <= largest_exact_mantissa && power >= -largest_exact_power &&
+      power <= largest_exact_power) [[likely]] {
+    value = exact_product(negative, mantissa, power);
+    return true;
+  }
+  DecimalNumber number;
+  number.mantissa = mantissa;
+  number.power = power;
+  number.negative = negative;
+  return convert_or_refuse(field, number, value);
 }
 
+namespace {
+
+// Any field the plain form does not take: blanks anywhere are skipped, the
+// exponent may be E, D or Q, or a bare sign, with blanks around its digits.
 bool parse_real_general(std::string_view field, int digits, int scale, double &value) {
-  // Collect the field in standard form, [-]digits then e<decimal exponent>,
-  // and convert it once.
-  char small[96];
-  std::string large;
-  char *text = small;
-  if (field.size() + 32 > sizeof small) {
-    large.resize(field.size() + 32);
-    text = large.data();
-  }
   const char *p = field.data();
   const char *const end = p + field.size();
   while (p < end && *p == ' ') {
     ++p;
   }
-  bool negative = false;
+  const char *const signed_start = p < end && (*p == '+' || *p == '-') ? p + 1 : p;
+  if (signed_start < end && (is_digit(*signed_start) || *signed_start == '.')) {
+    raise_flags_of_leading_number(p < end && *p == '+' ? p + 1 : p, end);
+  }
+  DecimalNumber number;
   bool signed_field = false;
   if (p < end && (*p == '+' || *p == '-')) {
-    negative = *p == '-';
+    number.negative = *p == '-';
     signed_field = true;
     ++p;
   }
-  std::size_t length = 0;
-  if (negative) {
-    text[length++] = '-';
-  }
-  const std::size_t first_digit = length;
   bool any_digit = false;
   bool point = false;
-  long after_point = 0;
+  std::int64_t after_point = 0;
   for (; p < end; ++p) {
     const char c = *p;
-    if (static_cast<unsigned char>(c - '0') <= 9) {
+    if (is_digit(c)) {
       any_digit = true;
-      // Leading zeros carry nothing and would only fill the buffer.
-      if (c != '0' || length != first_digit) {
-        text[length++] = c;
-      }
+      take_digit(number, c);
       after_point += point ? 1 : 0;
     } else if (c == '.' && !point) {
       point = true;
@@ -281,7 +438,7 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
         ++p;
       }
       if (p >= end) {
-        return false; // an exponent letter without digits
+        return refuse_field(ItemKind::real, field); // an exponent letter without digits
       }
       c = *p;
     }
@@ -289,8 +446,8 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
     if (c == '+' || c == '-') {
       exponent_negative = c == '-';
       ++p;
-    } else if (static_cast<unsigned char>(c - '0') > 9) {
-      return false;
+    } else if (!is_digit(c)) {
+      return refuse_field(ItemKind::real, field);
     }
     bool exponent_digit = false;
     for (; p < end; ++p) {
@@ -298,16 +455,16 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
       if (e == ' ') {
         continue;
       }
-      if (static_cast<unsigned char>(e - '0') > 9) {
-        return false;
+      if (!is_digit(e)) {
+        return refuse_field(ItemKind::real, field);
       }
       exponent_digit = true;
-      if (exponent < 100000) {
+      if (exponent < exponent_bound) {
         exponent = exponent * 10 + (e - '0');
       }
     }
     if (!exponent_digit) {
-      return false;
+      return refuse_field(ItemKind::real, field);
     }
     has_exponent = true;
     if (exponent_negative) {
@@ -317,21 +474,16 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
   if (!any_digit) {
     // A blank field reads as zero; a sign, a point or an exponent alone is no number.
     if (signed_field || point || has_exponent) {
-      return false;
+      return refuse_field(ItemKind::real, field);
     }
-    value = negative ? -0.0 : 0.0;
+    value = 0.0;
     return true;
   }
-  if (length == first_digit) {
-    value = negative ? -0.0 : 0.0;
-    return true;
-  }
-  const auto mantissa_digits = static_cast<long>(length - first_digit);
-  long decimal_exponent = exponent - (point ? after_point : digits);
+  number.power = exponent - (point ? after_point : digits) + number.digits_past;
   if (!has_exponent) {
-    decimal_exponent -= scale;
+    number.power -= scale;
   }
-  return convert(text, length, negative, mantissa_digits, decimal_exponent, value);
+  return convert_or_refuse(field, number, value);
 }
 
 } // namespace
