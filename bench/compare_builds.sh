@@ -10,7 +10,8 @@
 # where each build folder holds generator/gtmurve and postproc/ptmurve, and
 # FULL_SCALE_FOLDER holds the generator/ and postproc/ inputs that
 # bench/full_scale.sh generates. The full-scale runs take place with one thread
-# and with two. Exit status 1 when anything differs.
+# and with two, or with the counts listed in COMPARE_THREADS ("1 2 4").
+# Exit status 1 when anything differs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 old=$(realpath "$1")
@@ -62,7 +63,7 @@ for example in "$here"/../examples/*/; do
 done
 
 if [ -n "$full_scale" ]; then
-  for threads in 1 2; do
+  for threads in ${COMPARE_THREADS:-1 2}; do
     rm -rf "$work/old" "$work/new"
     for side in old new; do
       build=$old

@@ -112,10 +112,20 @@ constexpr char digit_pairs[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
-// Writes n as exactly `count` digits, zeros in front (n < 10^count).
-void write_digits(char *out, std::uint64_t n, int count) {
+// Writes n as exactly `count` digits, zeros in front (n < 10^count): four at
+// a time from the right, so that the divisions of one group do not wait for
+// those of the next.
+inline void write_digits(char *out, std::uint64_t n, int count) {
   char *p = out + count;
-  while (count >= 2) {
+  while (count >= 4) {
+    const auto group = static_cast<unsigned>(n % 10000);
+    n /= 10000;
+    p -= 4;
+    std::memcpy(p, digit_pairs + 2 * (group / 100), 2);
+    std::memcpy(p + 2, digit_pairs + 2 * (group % 100), 2);
+    count -= 4;
+  }
+  if (count >= 2) {
     p -= 2;
     std::memcpy(p, digit_pairs + 2 * (n % 100), 2);
     n /= 100;
@@ -160,18 +170,6 @@ int significant_digits_by_to_chars(char *out, double magnitude, int significant)
     std::memcpy(out + 1, buffer + 2, static_cast<std::size_t>(significant - 1));
   }
   return e[1] == '-' ? -exponent : exponent;
-}
-
-template <DigitSource source> int significant_digits(char *out, double magnitude, int significant) {
-  if constexpr (source == DigitSource::scaled) {
-    if (significant <= most_fast_significant_digits) {
-      if (const auto rounded = round_to_significant_digits(magnitude, significant)) {
-        write_digits(out, rounded->digits, significant);
-        return rounded->exponent + significant - 1;
-      }
-    }
-  }
-  return significant_digits_by_to_chars(out, magnitude, significant);
 }
 
 // Writes the magnitude with `decimals` digits after the point, as
@@ -220,13 +218,27 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
   const double magnitude = std::fabs(value);
 
   // The significant digits, correctly rounded from the exact binary value,
-  // and the exponent of the field.
+  // and the exponent of the field: as one integer where the integer route
+  // decides them (written straight into the field), as text otherwise.
+  std::uint64_t digit_value = 0;
+  bool digits_as_integer = magnitude == 0.0;
   char mantissa[48];
   int exponent = 0;
-  if (magnitude == 0.0) {
-    std::memset(mantissa, '0', static_cast<std::size_t>(significant));
-  } else {
-    exponent = significant_digits<source>(mantissa, magnitude, significant) + 1 - scale;
+  if constexpr (source == DigitSource::scaled) {
+    if (!digits_as_integer && significant <= most_fast_significant_digits) {
+      if (const auto rounded = round_to_significant_digits(magnitude, significant)) {
+        digit_value = rounded->digits;
+        digits_as_integer = true;
+        exponent = rounded->exponent + significant - scale;
+      }
+    }
+  }
+  if (!digits_as_integer) {
+    if (magnitude == 0.0) {
+      std::memset(mantissa, '0', static_cast<std::size_t>(significant));
+    } else {
+      exponent = significant_digits_by_to_chars(mantissa, magnitude, significant) + 1 - scale;
+    }
   }
   const int magnitude_exponent = exponent < 0 ? -exponent : exponent;
   if (magnitude_exponent > 999) {
@@ -258,8 +270,20 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     for (int i = 0; i < -scale; ++i) {
       *p++ = '0';
     }
-    std::memcpy(p, mantissa, static_cast<std::size_t>(significant));
+    if (digits_as_integer) {
+      write_digits(p, digit_value, significant);
+    } else {
+      std::memcpy(p, mantissa, static_cast<std::size_t>(significant));
+    }
     p += significant;
+  } else if (digits_as_integer) {
+    // All the digits one column on, then the first k back over the point.
+    write_digits(p + 1, digit_value, significant);
+    for (int i = 0; i < scale; ++i) {
+      p[i] = p[i + 1];
+    }
+    p[scale] = '.';
+    p += significant + 1;
   } else {
     std::memcpy(p, mantissa, static_cast<std::size_t>(scale));
     p += scale;
