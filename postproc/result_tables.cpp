@@ -7,8 +7,8 @@
 namespace ssi::postproc {
 namespace {
 
-// Makes room for at least `count` values, zero in a new table; returns
-// whether the table is new (and so all zero already). A table that must grow
+// Makes room for at least `count` values, zero in a new table (its storage
+// comes zeroed); returns whether the table is new (and so all zero already). A table that must grow
 // is released first, so that the old and the new one are never held
 // together.
 bool make_room(ComplexTable &table, std::size_t count) {
@@ -17,7 +17,6 @@ bool make_room(ComplexTable &table, std::size_t count) {
   }
   table = ComplexTable();
   table.resize(count);
-  zero_table(table);
   return true;
 }
 
@@ -37,7 +36,8 @@ void prepare_tables(ResultTables &tables, const LoadShape &shape) {
   if (shape.header.load_postprocessing) {
     const std::size_t table_reals =
         shape.frequency ? 2 * shape.response_block() : shape.response_block();
-    // A new table is cleared once, where it is made.
+    // A new table comes zeroed; one kept from the load before is cleared
+    // over the part this load uses.
     for (ComplexTable &table : tables.response) {
       if (!make_room(table, (table_reals + 1) / 2)) {
         zero_table(reals(table).first(table_reals));

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <span>
 #include <utility>
 #include <vector>
@@ -17,18 +19,32 @@
 
 namespace ssi::postproc {
 
-// Storage of the large tables: new values are left unset by the vector and
-// cleared by the owner, on every thread, which also brings the pages in on
-// every thread.
-template <class Value> struct ClearedByOwner : std::allocator<Value> {
-  ClearedByOwner() = default;
-  template <class Other> ClearedByOwner(const ClearedByOwner<Other> &) noexcept {}
+// Storage of the large tables: memory the system hands over zeroed
+// (calloc), whose values the vector leaves as they are. A new table is so
+// all zero without a pass of ours, and only the pages a load writes are ever
+// brought in.
+template <class Value> struct ZeroedStorage {
+  using value_type = Value;
+  ZeroedStorage() = default;
+  template <class Other> ZeroedStorage(const ZeroedStorage<Other> &) noexcept {}
+  Value *allocate(std::size_t count) {
+    void *memory = std::calloc(count, sizeof(Value));
+    if (memory == nullptr) {
+      throw std::bad_alloc();
+    }
+    return static_cast<Value *>(memory);
+  }
+  void deallocate(Value *memory, std::size_t) noexcept { std::free(memory); }
   template <class Other> void construct(Other *) noexcept {}
   template <class Other, class... Arguments> void construct(Other *at, Arguments &&...arguments) {
     std::construct_at(at, std::forward<Arguments>(arguments)...);
   }
+  template <class Other> bool operator==(const ZeroedStorage<Other> &) const noexcept {
+    return true;
+  }
 };
-using ComplexTable = std::vector<Complex, ClearedByOwner<Complex>>;
+
+using ComplexTable = std::vector<Complex, ZeroedStorage<Complex>>;
 
 // The tables of the run. The axes keep the values of the last block read,
 // from load to load.
