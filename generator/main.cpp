@@ -26,13 +26,7 @@ constexpr ssi::OptionDescription gtmurve_options[] = {
      .value_count = 2,
      .required = false,
      .longest_value = 80},
-    {.long_name = "report",
-     .short_name = 'r',
-     .required = false,
-     .longest_value = 4096,
-     .cut_at_blank = false,
-     .answers_question = false,
-     .names_output_file = true},
+    ssi::report_page_option,
 };
 
 constexpr ssi::ProgramDescription gtmurve{

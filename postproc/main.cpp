@@ -15,13 +15,7 @@ namespace {
 constexpr ssi::OptionDescription ptmurve_options[] = {
     {.long_name = "output", .short_name = 'o', .longest_value = 80},
     {.long_name = "name", .short_name = 'n', .longest_value = 80},
-    {.long_name = "report",
-     .short_name = 'r',
-     .required = false,
-     .longest_value = 4096,
-     .cut_at_blank = false,
-     .answers_question = false,
-     .names_output_file = true},
+    ssi::report_page_option,
 };
 
 constexpr ssi::ProgramDescription ptmurve{

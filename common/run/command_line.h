@@ -33,6 +33,15 @@ struct OptionDescription {
   bool names_output_file = false;
 };
 
+// --report FILE: the page of the run, which both programs write when asked.
+inline constexpr OptionDescription report_page_option{.long_name = "report",
+                                                      .short_name = 'r',
+                                                      .required = false,
+                                                      .longest_value = 4096,
+                                                      .cut_at_blank = false,
+                                                      .answers_question = false,
+                                                      .names_output_file = true};
+
 struct ProgramDescription {
   std::string_view name;
   std::string_view help; // the text of --help, lines ended by line feeds

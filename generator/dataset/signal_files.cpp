@@ -29,22 +29,6 @@ constexpr std::int64_t builtin_backend = 6;
 // Spectrum files carry a two-digit number.
 constexpr std::int64_t last_file_number = 99;
 
-// The word of a signal type in a spectrum file's heading.
-std::string_view type_word(SignalType type) {
-  switch (type) {
-  case SignalType::displacement:
-    return "DEPL";
-  case SignalType::velocity:
-    return "VITE";
-  case SignalType::acceleration:
-    return "ACCE";
-  case SignalType::none:
-    break;
-  }
-  // An item without a TYPE line has no word; its heading shows blanks.
-  return "    ";
-}
-
 } // namespace
 
 void resample_signal(std::span<const double> pairs, std::int64_t sample_count,
@@ -168,7 +152,7 @@ Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
       lines[3 * k + 2] = values[k].imag();
     }
     open_unit(unit, name.view(), OpenFor::staged_writing);
-    write(unit, spectrum, freq_count, type_word(item.type), std::span<const double>(lines));
+    write(unit, spectrum, freq_count, signal_type_word(item.type), std::span<const double>(lines));
     close_unit(unit);
     if (observer != nullptr) {
       observer->observe_spectrum(load, family, g, file_counter,

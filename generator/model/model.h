@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "fixed_string.h"
 #include "handover.h"
@@ -54,6 +55,22 @@ enum class SignalType : std::int64_t {
   velocity = 2,
   acceleration = 3,
 };
+
+// The word of a signal type in a spectrum file's heading; an item without a
+// TYPE line has none, and its heading shows blanks.
+constexpr std::string_view signal_type_word(SignalType type) {
+  switch (type) {
+  case SignalType::displacement:
+    return "DEPL";
+  case SignalType::velocity:
+    return "VITE";
+  case SignalType::acceleration:
+    return "ACCE";
+  case SignalType::none:
+    break;
+  }
+  return "    ";
+}
 
 // A load given in time: TEMP, with its duration made a whole number of steps.
 // Its spectrum has step_count / 2 + 1 frequencies at the step 1 / duration.

@@ -37,17 +37,7 @@ std::string kind_text(LoadKind kind) {
 }
 
 std::string type_text(SignalType type) {
-  switch (type) {
-  case SignalType::displacement:
-    return "DEPL";
-  case SignalType::velocity:
-    return "VITE";
-  case SignalType::acceleration:
-    return "ACCE";
-  case SignalType::none:
-    break;
-  }
-  return "sans type";
+  return type == SignalType::none ? "sans type" : std::string(signal_type_word(type));
 }
 
 std::string axis_text(const Load &load) {

@@ -88,19 +88,13 @@ TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
   }
 }
 
-// An option that answers no question and names a file the run writes, as
-// --report does: alone it keeps the dialogue; with the answers it joins them.
+// An option that answers no question and names a file the run writes,
+// --report: alone it keeps the dialogue; with the answers it joins them.
 TEST(CommandLine, AnOptionThatAnswersNoQuestionKeepsTheDialogue) {
   static constexpr OptionDescription with_page[] = {
       options[0],
       options[1],
-      {.long_name = "report",
-       .short_name = 'r',
-       .required = false,
-       .longest_value = 4096,
-       .cut_at_blank = false,
-       .answers_question = false,
-       .names_output_file = true},
+      report_page_option,
   };
   static constexpr ProgramDescription paged{.name = "prog", .help = "", .options = with_page};
   const auto parse_paged = [&](std::vector<const char *> arguments) {
