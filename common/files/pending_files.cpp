@@ -358,6 +358,18 @@ std::optional<PlacingFailure> put_set_in_place(const std::vector<const PendingFi
   if (set.empty()) {
     return std::nullopt;
   }
+  if (set.size() == 1) {
+    // One rename puts a single file in place whole or leaves the earlier one
+    // as it was: nothing to keep aside, nothing to journal.
+    const Placing &file = set.front();
+    if (rename_file(file.temporary.c_str(), file.target.c_str()) != 0) {
+      const int error = errno;
+      remove_temporaries(set);
+      return PlacingFailure{index_in_files.front(), file.target, error};
+    }
+    files_registry.temporaries.erase(file.temporary);
+    return std::nullopt;
+  }
   const std::string journal = files_registry.journal;
   int error_number = 0;
   if (!journal.empty() && !write_journal(journal, journal_text(set), error_number)) {

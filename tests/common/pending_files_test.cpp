@@ -305,6 +305,37 @@ TEST_P(PuttingASetInPlace, TheJournalOfARunKilledMidwayUndoesItsSet) {
 
 INSTANTIATE_TEST_SUITE_P(EachRename, PuttingASetInPlace, ::testing::Values(1, 2, 3));
 
+// One file is put in place by its rename alone: no journal is written (none
+// is there while it renames), and a rename that fails leaves the earlier file.
+TEST_F(PendingFilesTest, ASingleFileTakesOneRenameAndNoJournal) {
+  static bool journal_seen = false;
+  static bool failing = false;
+  detail::rename_file = [](const char *from, const char *to) {
+    journal_seen = fs::exists(".set.journal");
+    if (failing) {
+      errno = EIO;
+      return -1;
+    }
+    return ::rename(from, to);
+  };
+  detail::set_journal(".set.journal");
+  for (const bool fail : {true, false}) {
+    failing = fail;
+    write_file("a.txt", "earlier\n");
+    open_unit(81, "a.txt", OpenFor::staged_writing);
+    write_line(81, "new");
+    ::testing::internal::CaptureStderr();
+    const bool stopped = testing::stops_with_its_messages([&] { commit_pending_files(); });
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(stopped, fail);
+    EXPECT_FALSE(journal_seen);
+    EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
+    EXPECT_EQ(file_text("a.txt"), fail ? "earlier\n" : "new\n");
+  }
+  detail::rename_file = &::rename;
+  detail::set_journal({});
+}
+
 TEST_F(PendingFilesTest, ASetInPlaceLeavesNoJournalNorEarlierFile) {
   write_file("a.txt", "earlier\n");
   detail::set_journal(".set.journal");
