@@ -295,13 +295,7 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
 }
 
 void RunPage::write(std::string_view file_name) const {
-  std::string html = page_.html();
-  if (html.empty() || html.back() != '\n') {
-    html += '\n';
-  }
-  open_unit(page_unit, file_name, OpenFor::staged_writing);
-  ssi::detail::output_of(page_unit).append_records(html);
-  close_unit(page_unit);
+  write_staged_text(page_unit, file_name, page_.html());
 }
 
 } // namespace ssi::postproc

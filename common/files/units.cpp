@@ -797,6 +797,13 @@ void open_unit(int number, std::string_view file_name, OpenFor purpose, SourcePo
   }
 }
 
+void write_staged_text(int unit, std::string_view file_name, std::string_view text,
+                       SourcePosition where) {
+  open_unit(unit, file_name, OpenFor::staged_writing, where);
+  detail::output_of(unit).append_records(text);
+  close_unit(unit, where);
+}
+
 void close_unit(int number, SourcePosition where) {
   UnitTable &units = table();
   units.close(number, where);

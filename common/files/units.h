@@ -38,6 +38,11 @@ void open_unit(int unit, std::string_view file_name, OpenFor purpose,
                SourcePosition where = SourcePosition::current());
 // A file whose last lines cannot be written names the caller's place.
 void close_unit(int unit, SourcePosition where = SourcePosition::current());
+// Writes `text` (whole lines, each ended by its line feed) as the file's
+// contents, staged like the run's other outputs, through the unit; a failure
+// names the caller's place.
+void write_staged_text(int unit, std::string_view file_name, std::string_view text,
+                       SourcePosition where = SourcePosition::current());
 // Puts every file opened for staged writing since the last commit in place,
 // one after the other in the order of their opening, closing the units still
 // connected to them. A file never written leaves an existing file as it was

@@ -222,13 +222,7 @@ void RunPage::write(std::string_view file_name) const {
                .series = spectra.series});
   }
 
-  std::string html = page.html();
-  if (html.empty() || html.back() != '\n') {
-    html += '\n';
-  }
-  open_unit(page_unit, file_name, OpenFor::staged_writing);
-  ssi::detail::output_of(page_unit).append_records(html);
-  close_unit(page_unit);
+  write_staged_text(page_unit, file_name, page.html());
 }
 
 } // namespace ssi::generator
