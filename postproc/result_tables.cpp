@@ -1,11 +1,25 @@
 #include "result_tables.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "table_operations.h"
 
 namespace ssi::postproc {
 namespace {
+
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+// From this size a table has a mapping of its own, starting on a huge page.
+// Its last part, past the last whole huge page, is in small pages: nothing
+// is brought in beyond the table.
+constexpr std::size_t smallest_mapped_table = 4 * huge_page;
+
+std::size_t mapped_bytes(std::size_t bytes) {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
 
 // Makes room for at least `count` values, zero in a new table (its storage
 // comes zeroed); returns whether the table is new (and so all zero already). A table that must grow
@@ -21,6 +35,45 @@ bool make_room(ComplexTable &table, std::size_t count) {
 }
 
 } // namespace
+
+void *allocate_zeroed(std::size_t bytes) {
+  if (bytes < smallest_mapped_table) {
+    void *memory = std::calloc(bytes, 1);
+    if (memory == nullptr) {
+      throw std::bad_alloc();
+    }
+    return memory;
+  }
+  // A huge page more than the table, so that it can start on a huge page;
+  // what lies before and after the table is given back at once.
+  const std::size_t size = mapped_bytes(bytes);
+  void *mapping = ::mmap(nullptr, size + huge_page, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (mapping == MAP_FAILED) {
+    throw std::bad_alloc();
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(mapping);
+  const std::uintptr_t aligned = (start + huge_page - 1) / huge_page * huge_page;
+  if (aligned > start) {
+    ::munmap(mapping, aligned - start);
+  }
+  ::munmap(reinterpret_cast<void *>(aligned + size), start + huge_page - aligned);
+  void *table = reinterpret_cast<void *>(aligned);
+  // Only advice: without huge pages the table is in small pages, as before.
+  ::madvise(table, size, MADV_HUGEPAGE);
+  return table;
+}
+
+void release_zeroed(void *memory, std::size_t bytes) noexcept {
+  if (memory == nullptr) {
+    return;
+  }
+  if (bytes < smallest_mapped_table) {
+    std::free(memory);
+    return;
+  }
+  ::munmap(memory, mapped_bytes(bytes));
+}
 
 std::span<double> reals(ComplexTable &table) {
   return {reinterpret_cast<double *>(table.data()), 2 * table.size()};

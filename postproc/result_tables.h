@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -19,22 +20,31 @@
 
 namespace ssi::postproc {
 
-// Storage of the large tables: memory the system hands over zeroed
-// (calloc), whose values the vector leaves as they are. A new table is so
-// all zero without a pass of ours, and only the pages a load writes are ever
-// brought in.
+// Zeroed memory from the system: a mapping of its own for a large table,
+// asked to be backed by huge pages, calloc below that.
+void *allocate_zeroed(std::size_t bytes);
+void release_zeroed(void *memory, std::size_t bytes) noexcept;
+
+// Storage of the large tables: memory the system hands over zeroed, whose
+// values the vector leaves as they are. A new table is so all zero without a
+// pass of ours, and only the pages a load writes are ever brought in: for a
+// large table in huge pages, so that bringing them in (one fault and one
+// clearing a 2 MB page, not two faults a 4 KB page, the first of which maps
+// the zero page when a sum reads the table before writing it) costs a few
+// hundred faults where it cost tens of thousands.
 template <class Value> struct ZeroedStorage {
   using value_type = Value;
   ZeroedStorage() = default;
   template <class Other> ZeroedStorage(const ZeroedStorage<Other> &) noexcept {}
   Value *allocate(std::size_t count) {
-    void *memory = std::calloc(count, sizeof(Value));
-    if (memory == nullptr) {
+    if (count > SIZE_MAX / sizeof(Value)) {
       throw std::bad_alloc();
     }
-    return static_cast<Value *>(memory);
+    return static_cast<Value *>(allocate_zeroed(count * sizeof(Value)));
   }
-  void deallocate(Value *memory, std::size_t) noexcept { std::free(memory); }
+  void deallocate(Value *memory, std::size_t count) noexcept {
+    release_zeroed(memory, count * sizeof(Value));
+  }
   template <class Other> void construct(Other *) noexcept {}
   template <class Other, class... Arguments> void construct(Other *at, Arguments &&...arguments) {
     std::construct_at(at, std::forward<Arguments>(arguments)...);

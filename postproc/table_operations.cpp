@@ -28,13 +28,17 @@ void add_weighted_values(std::span<Value> target, std::span<const Value> source,
                          const Direction &direction) {
   const std::size_t size = target.size();
   SSI_CHECK(direction.size() * size <= source.size(), "weighted addition beyond its source");
+  // One pass over the target: each value takes its components in their
+  // order, the same sums as a pass per component, for a third of the
+  // target's traffic.
   for_each_share(size, smallest_share, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t c = 0; c < direction.size(); ++c) {
-      const double weight = direction[c];
-      const Value *block = source.data() + c * size;
-      for (std::size_t i = begin; i < end; ++i) {
-        target[i] += weight * block[i];
+    const Value *blocks = source.data();
+    for (std::size_t i = begin; i < end; ++i) {
+      Value sum = target[i];
+      for (std::size_t c = 0; c < direction.size(); ++c) {
+        sum += direction[c] * blocks[c * size + i];
       }
+      target[i] = sum;
     }
   });
 }
