@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 #include "load_shape.h"
@@ -154,6 +155,29 @@ TEST(TableOperations, EachLoadFindsTheTablesItUsesZero) {
   prepare_tables(tables, small);
   expect_zero(small, "larger tables for a smaller load");
   EXPECT_EQ(tables.response[0].back(), Complex(5, 5)) << "beyond what the load uses";
+}
+
+// Storage comes zeroed and whole on both sides of the size from which a
+// table gets a mapping of its own, whose start is on a huge page; a table
+// grown and released again keeps its values up to its last byte.
+TEST(TableOperations, TableStorageIsZeroedOnBothSidesOfTheMappedSize) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  for (const std::size_t bytes : {std::size_t{16}, 4 * huge_page - 16, 4 * huge_page,
+                                  4 * huge_page + 16, 9 * huge_page + 4096 + 16}) {
+    ComplexTable table(bytes / sizeof(Complex));
+    ASSERT_EQ(table.size() * sizeof(Complex), bytes);
+    if (bytes >= 4 * huge_page) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.data()) % huge_page, 0u) << bytes;
+    }
+    for (std::size_t k = 0; k < table.size(); k += 4096 / sizeof(Complex)) {
+      ASSERT_EQ(table[k], Complex(0, 0)) << bytes << " at " << k;
+    }
+    ASSERT_EQ(table.back(), Complex(0, 0)) << bytes;
+    std::fill(table.begin(), table.end(), Complex(1, -1));
+    EXPECT_EQ(table.back(), Complex(1, -1));
+    ComplexTable grown(table.size() + huge_page / sizeof(Complex));
+    EXPECT_EQ(grown.back(), Complex(0, 0)) << bytes;
+  }
 }
 
 } // namespace
