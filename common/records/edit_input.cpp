@@ -321,6 +321,7 @@ constexpr std::uint64_t integer_powers_of_ten[] = {1,      10,      100,      10
   return p;
 }
 
+bool parse_real_plain(std::string_view field, int digits, int scale, double &value);
 bool parse_real_general(std::string_view field, int digits, int scale, double &value);
 
 // The two shapes that fill the big files, " -1.73499E-01" (1PE12.5) and
@@ -331,7 +332,9 @@ bool parse_real_general(std::string_view field, int digits, int scale, double &v
 // point). Digits, point and exponent are those of the plain form, so the
 // value is the plain form's, through the same product; a field of any other
 // shape is left to it (false).
-constexpr std::size_t short_shape_width = 12; // the least: sign, 7 characters, exponent
+// Narrower fields are left to the plain form: the eight characters before
+// the exponent are read as one word.
+constexpr std::size_t short_shape_width = 12;
 
 [[gnu::always_inline]] inline bool parse_short_shape(std::string_view field, double &value) {
   const std::size_t n = field.size();
@@ -398,12 +401,8 @@ constexpr std::size_t short_shape_width = 12; // the least: sign, 7 characters, 
 
 } // namespace
 
-namespace {
-bool parse_real_plain(std::string_view field, int digits, int scale, double &value);
-} // namespace
-
-// The short shapes first, on their own, so that the registers and the stack
-// that the other roads need are set up only for them.
+// The file shapes first, on their own: the set-up that the other roads need
+// is paid by their fields alone.
 bool parse_real(std::string_view field, int digits, int scale, double &value) {
   if (parse_short_shape(field, value)) [[likely]] {
     return true;
