@@ -4,15 +4,17 @@
 // the programs (ssi::detail::parse_real), and fast_float's from_chars alone
 // on the same text, which knows neither blanks, implied decimals nor D
 // exponents. The fields are shaped like the runs' own:
-//   - "1pe12.5":   " 1.23456E+05" as the result and spectrum files hold them;
+//   - "1pe12.5":   " 1.23456E+05" as the exchange and spectrum files hold them;
 //   - "list":      list-directed reals with 17 significant digits;
 //   - "f10.3":     "   -12.345" fixed fields;
-//   - "f10.2 no point": "    -12345" read with two implied decimals.
+//   - "f10.2 no point": "    -12345" read with two implied decimals;
+//   - "e15.6":     "  -0.352334E+03" as the solver's result files hold them.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,7 +59,7 @@ std::vector<double> sample_values() {
 const FieldSet &field_set(int shape) {
   static const std::vector<FieldSet> sets = [] {
     const std::vector<double> values = sample_values();
-    std::vector<FieldSet> made(4);
+    std::vector<FieldSet> made(5);
     for (const double value : values) {
       // 1pe12.5: one digit before the point, five after, E and a signed
       // two-digit exponent.
@@ -70,16 +72,30 @@ const FieldSet &field_set(int shape) {
           right_aligned(to_text(fixed_value, std::chars_format::fixed, 3), 10));
       made[3].fields.push_back(
           right_aligned(std::to_string(static_cast<long long>(std::round(fixed_value * 100))), 10));
+      // e15.6: "0." and six digits, the exponent one more than the 1p form's.
+      const std::size_t letter = e.find('E');
+      const bool negative = e[0] == '-';
+      const std::size_t first_digit = negative ? 1 : 0;
+      const int exponent = std::stoi(e.substr(letter + 1)) + 1;
+      const int magnitude = std::abs(exponent);
+      const char exponent_text[] = {'E', exponent < 0 ? '-' : '+',
+                                    static_cast<char>('0' + magnitude / 10),
+                                    static_cast<char>('0' + magnitude % 10), '\0'};
+      made[4].fields.push_back(
+          right_aligned(std::string(negative ? "-" : "") + "0." + e.substr(first_digit, 1) +
+                            e.substr(first_digit + 2, letter - first_digit - 2) + exponent_text,
+                        15));
     }
     made[0].digits = 5;
     made[0].scale = 1;
     made[3].digits = 2;
+    made[4].digits = 6;
     return made;
   }();
   return sets[static_cast<std::size_t>(shape)];
 }
 
-const char *const shape_names[] = {"1pe12.5", "list", "f10.3", "f10.2 no point"};
+const char *const shape_names[] = {"1pe12.5", "list", "f10.3", "f10.2 no point", "e15.6"};
 
 template <class Convert> void run(benchmark::State &state, Convert convert) {
   const FieldSet &set = field_set(static_cast<int>(state.range(0)));
@@ -124,9 +140,9 @@ void fast_float_alone(benchmark::State &state) {
   });
 }
 
-BENCHMARK(through_standard_form)->DenseRange(0, 3);
-BENCHMARK(in_one_pass)->DenseRange(0, 3);
-BENCHMARK(fast_float_alone)->DenseRange(0, 3);
+BENCHMARK(through_standard_form)->DenseRange(0, 4);
+BENCHMARK(in_one_pass)->DenseRange(0, 4);
+BENCHMARK(fast_float_alone)->DenseRange(0, 4);
 
 } // namespace
 

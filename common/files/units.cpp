@@ -139,35 +139,22 @@ public:
       ahead_ = std::make_unique<detail::ReadAhead>(fd_);
     }
   }
+  // A line whole in the buffer is handed out here; the rest (reading on, the
+  // last line of the file, a line too long) is out of line, so that the
+  // common case sets up no more than it needs.
   bool next_line(std::string_view &line) override {
-    for (;;) {
-      const char *found =
-          end_ > begin_
-              ? static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))
-              : nullptr;
-      if (found != nullptr) {
-        const auto stop = static_cast<std::size_t>(found - buffer_.data());
+    if (end_ > begin_) {
+      const char *const start = buffer_.data() + begin_;
+      const auto *found = static_cast<const char *>(std::memchr(start, '\n', end_ - begin_));
+      if (found != nullptr) [[likely]] {
         line = detail::without_carriage_return(
-            std::string_view(buffer_.data() + begin_, stop - begin_));
-        begin_ = stop + 1;
+            std::string_view(start, static_cast<std::size_t>(found - start)));
+        begin_ += static_cast<std::size_t>(found - start) + 1;
         ++lines_read_;
         return true;
       }
-      if (end_ - begin_ > detail::longest_input_line && !longest_line_before_its_end()) {
-        refuse_long_line();
-      }
-      if (at_end_) {
-        if (begin_ < end_) {
-          line = detail::without_carriage_return(
-              std::string_view(buffer_.data() + begin_, end_ - begin_));
-          begin_ = end_;
-          ++lines_read_;
-          return true;
-        }
-        return false;
-      }
-      fill();
     }
+    return next_line_read_on(line);
   }
   bool failed() const override { return failed_; }
   std::uint64_t file_size() const override { return size_; }
@@ -251,6 +238,38 @@ public:
   }
 
 private:
+  // The line that next_line() did not find whole in the buffer.
+  [[gnu::noinline]] bool next_line_read_on(std::string_view &line) {
+    for (;;) {
+      const char *found =
+          end_ > begin_
+              ? static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))
+              : nullptr;
+      if (found != nullptr) {
+        const auto stop = static_cast<std::size_t>(found - buffer_.data());
+        line = detail::without_carriage_return(
+            std::string_view(buffer_.data() + begin_, stop - begin_));
+        begin_ = stop + 1;
+        ++lines_read_;
+        return true;
+      }
+      if (end_ - begin_ > detail::longest_input_line && !longest_line_before_its_end()) {
+        refuse_long_line();
+      }
+      if (at_end_) {
+        if (begin_ < end_) {
+          line = detail::without_carriage_return(
+              std::string_view(buffer_.data() + begin_, end_ - begin_));
+          begin_ = end_;
+          ++lines_read_;
+          return true;
+        }
+        return false;
+      }
+      fill();
+    }
+  }
+
   // A line of the longest length followed by the carriage return of its end.
   bool longest_line_before_its_end() const {
     return end_ - begin_ == detail::longest_input_line + 1 && buffer_[end_ - 1] == '\r';
@@ -731,8 +750,15 @@ private:
   std::list<detail::PendingFile> pending_; // in the order of opening
 };
 
-UnitTable &table() {
+[[gnu::noinline]] UnitTable &table_made_once() {
   static UnitTable units;
+  return units;
+}
+
+// Every statement looks its unit up here: the table's making is kept out of
+// line, so that finding it costs a test and a load.
+UnitTable &table() {
+  static UnitTable &units = table_made_once();
   return units;
 }
 
@@ -874,6 +900,11 @@ OutBuffer &output_of(int number) {
 LineSource &input_of(int number) {
   if (redirected_input != nullptr && number == redirected_unit) {
     return *redirected_input;
+  }
+  // A file already read from, the common case, is found without more ado.
+  if (Unit *unit = table().find(number); unit != nullptr && unit->reading && number != unit_stdin)
+      [[likely]] {
+    return *unit->in;
   }
   Unit &unit = table().get(number);
   if (!unit.reading) {

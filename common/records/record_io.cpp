@@ -318,9 +318,22 @@ void assign_field(std::span<char> target, std::string_view field, std::size_t wi
     switch (step.kind) {
     case PlanStep::Kind::data: {
       const auto column = static_cast<std::size_t>(step.column);
-      const std::string_view field = column < line.size()
-                                         ? line.substr(column, static_cast<std::size_t>(step.width))
-                                         : std::string_view();
+      const std::string_view field =
+          column < line.size() ? std::string_view(line.data() + column,
+                                                  std::min(line.size() - column,
+                                                           static_cast<std::size_t>(step.width)))
+                               : std::string_view();
+      // A real into a real, most of what the statements read, goes straight
+      // to its conversion; anything else is dispatched by read_field().
+      if ((step.letter == 'E' || step.letter == 'F') && values.kind() == ItemKind::real)
+          [[likely]] {
+        double value = 0.0;
+        if (!parse_real(field, step.digits, step.scale, value)) {
+          return IoStatus::error;
+        }
+        values.set_real(value);
+        break;
+      }
       if (!read_field(field, layout, edit_of(step), values)) {
         return IoStatus::error;
       }

@@ -188,6 +188,154 @@ TEST(RealParsing, SameAsStandardFormOverTable) {
   }
 }
 
+// The shapes of the big files, " -1.73499E-01" (1PE12.5) and
+// "  -0.352334E+03" (E15.6), are recognised whole; these rows sit on the
+// edges of that recognition and must come out as any other field does.
+TEST(RealParsing, SameAsStandardFormAtTheEdgesOfTheFileShapes) {
+  struct Case {
+    const char *field;
+    int digits, scale;
+  };
+  const Case cases[] = {
+      // The shapes themselves, each sign, zeros of both signs.
+      {" 1.23456E+05", 5, 1},
+      {"-1.73499E-01", 5, 1},
+      {"+1.73499E-01", 5, 1},
+      {" 0.00000E+00", 5, 1},
+      {"-0.00000E+00", 5, 1},
+      {"  -0.352334E+03", 6, 0},
+      {"   0.100000E+00", 6, 0},
+      {"   0.000000E+00", 6, 0},
+      {"  -0.000000E+00", 6, 0},
+      {"  -0.000001E-00", 6, 0},
+      {"-0.0", 0, 0},
+      {"        -0.0", 5, 1},
+      {"   -0.0E+00", 6, 0},
+      {"     1.5E+00", 0, 0},
+      {"    -1.5E-09", 0, 0},
+      {"   0.100000E+00", 0, 3},
+      // Seven digits or more after the point, or more than one before it.
+      {" 1.234567E+05", 5, 1},
+      {"1.2345678E+05", 5, 1},
+      {"  0.1234567E+01", 6, 0},
+      {"12.34567E+01", 5, 1},
+      {"  12.34567E+01", 6, 0},
+      {"123456.7E+01", 0, 0},
+      // No digit before the point, none after it, no point.
+      {"  -.123456E+01", 6, 0},
+      {"    1.E+05", 0, 0},
+      {"      1.E+05", 0, 0},
+      {"   1234567E+05", 6, 0},
+      {"     12345E+05", 5, 1},
+      // Blanks inside, other letters, no exponent, three-digit exponents.
+      {" 1.23 56E+05", 5, 1},
+      {" 1 .23456E+05", 5, 1},
+      {" 1.23456E+ 5", 5, 1},
+      {" 1.23456 E+05", 5, 1},
+      {" 1.23456E+05 ", 5, 1},
+      {"- 1.23456E+05", 5, 1},
+      {" 1.23456D+05", 5, 1},
+      {" 1.23456e+05", 5, 1},
+      {" 1.23456Q+05", 5, 1},
+      {"  1.234560+05", 5, 1},
+      {" 1.23456E 05", 5, 1},
+      {" 1.23456E005", 5, 1},
+      {"     1.23456", 5, 1},
+      {"    0.123456", 6, 0},
+      {"   0.123456+100", 6, 0},
+      {"  -0.123456-100", 6, 0},
+      {" 1.23456E+100", 5, 1},
+      // Where the exact product ends: powers of ±22 and past them, down to
+      // the smallest and up to the largest two-digit exponent.
+      {" 1.00000E+27", 5, 1},
+      {" 1.00000E+28", 5, 1},
+      {" 9.99999E+27", 5, 1},
+      {" 1.00000E-17", 5, 1},
+      {" 1.00000E-18", 5, 1},
+      {"  -0.100000E+23", 6, 0},
+      {"  -0.100000E+29", 6, 0},
+      {"   0.100000E-15", 6, 0},
+      {"   0.100000E-16", 6, 0},
+      {" 9.99999E+99", 5, 1},
+      {"-1.00000E-99", 5, 1},
+      {"   0.494066-323", 6, 0},
+      {"   0.222507-307", 6, 0},
+      {"   0.179769+309", 6, 0},
+      {"   0.179770+309", 6, 0},
+      // Other characters where the sign or the blanks stand.
+      {"x1.23456E+05", 5, 1},
+      {"+-1.23456E+05", 5, 1},
+      {"--1.23456E+05", 5, 1},
+      {"-+1.23456E+05", 5, 1},
+      {" - 0.123456E+01", 6, 0},
+      {"x  0.123456E+01", 6, 0},
+      {" x -0.123456E+01", 6, 0},
+      {"\xff"
+       "1.23456E+05",
+       5, 1},
+      {"\xfa"
+       "1.23456E+05",
+       5, 1},
+      {" 1\xff"
+       "23456E+05",
+       5, 1},
+      {" 1.23456\xff"
+       "+05",
+       5, 1},
+      {"  ,0.123456E+01", 6, 0},
+      // Shorter than the shapes: the columns past the record's end.
+      {"1.23456E+05", 5, 1},
+      {"-1.2345E+05", 5, 1},
+  };
+  for (const Case &c : cases) {
+    expect_same(c.field, c.digits, c.scale);
+  }
+}
+
+// The file shapes with every count of digits around the point, signs,
+// widths and exponents, one character now and then replaced by another that
+// may or may not belong there.
+TEST(RealParsing, SameAsStandardFormOverSpoiltFileShapes) {
+  std::mt19937_64 random(20261217);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char replacements[] = {' ', '.', 'E', 'D', 'e', '+', '-', '0', '9', 'x', '\xff', '/', ':'};
+  for (int round = 0; round < 100000; ++round) {
+    std::string number;
+    const int sign = below(4);
+    number += sign == 0 ? "-" : (sign == 1 ? "+" : "");
+    const int before_point = below(8) == 0 ? below(3) : 1;
+    for (int i = 0; i < before_point; ++i) {
+      number += static_cast<char>('0' + below(10));
+    }
+    number += '.';
+    const int after_point = below(4) == 0 ? below(9) : 5 + below(2);
+    for (int i = 0; i < after_point; ++i) {
+      number += static_cast<char>('0' + below(10));
+    }
+    number += 'E';
+    number += below(2) == 0 ? '-' : '+';
+    const int exponent = below(4) == 0 ? below(100) : below(30);
+    number += static_cast<char>('0' + exponent / 10);
+    number += static_cast<char>('0' + exponent % 10);
+    // Right-aligned with up to three blanks before it, or cut short by the
+    // end of its record.
+    const std::size_t blanks = static_cast<std::size_t>(below(5));
+    std::string field =
+        blanks == 4 ? number.substr(0, number.size() - 1) : std::string(blanks, ' ') + number;
+    if (below(3) == 0 && !field.empty()) {
+      field[static_cast<std::size_t>(below(static_cast<int>(field.size())))] =
+          replacements[below(static_cast<int>(sizeof replacements))];
+    }
+    const int shape = below(3);
+    const int digits = shape == 0 ? 5 : (shape == 1 ? 6 : below(8));
+    const int scale = shape == 0 ? 1 : (shape == 1 ? 0 : below(5) - 2);
+    expect_same(field, digits, scale);
+    if (HasFailure()) {
+      return;
+    }
+  }
+}
+
 // Random fields of every shape: digits of every length with the point
 // anywhere or nowhere, exponents of each letter or a bare sign over the
 // whole range and past it, blanks before, inside and after, now and then a
