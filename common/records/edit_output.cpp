@@ -1,5 +1,6 @@
 #include "edit_output.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -73,31 +74,6 @@ void edit_not_finite(char *out, int width, double value) {
 
 } // namespace
 
-void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
-  const bool negative = value < 0;
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-  char digits[24];
-  int n = 0;
-  if (magnitude != 0 || min_digits > 0) {
-    n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  }
-  const int shown = n > min_digits ? n : min_digits;
-  const int length = shown + (negative ? 1 : 0);
-  if (length > width) {
-    fill(out, width, '*');
-    return;
-  }
-  char *p = blanks(out, width - length);
-  if (negative) {
-    *p++ = '-';
-  }
-  for (int i = n; i < shown; ++i) {
-    *p++ = '0';
-  }
-  std::memcpy(p, digits, static_cast<std::size_t>(n));
-}
-
 namespace {
 
 // "00" to "99", for writing digits two at a time.
@@ -136,14 +112,39 @@ inline void write_digits(char *out, std::uint64_t n, int count) {
   }
 }
 
-int digit_count(std::uint64_t n) {
-  int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
+// The number of decimal digits of n, none for zero: the bit length gives it
+// to within one.
+inline int digit_count(std::uint64_t n) {
+  const int estimate = (64 - std::countl_zero(n | 1)) * 1233 >> 12; // floor(bits * log10(2))
+  return estimate + (n >= whole_powers_of_ten[estimate] ? 1 : 0);
 }
+
+} // namespace
+
+void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  // A zero has no digits of its own; it gets the zeros of the minimum (Iw.0
+  // leaves it blank).
+  const int count = digit_count(magnitude);
+  const int shown = count > min_digits ? count : min_digits;
+  const int length = shown + (negative ? 1 : 0);
+  if (length > width) {
+    fill(out, width, '*');
+    return;
+  }
+  char *p = blanks(out, width - length);
+  if (negative) {
+    *p++ = '-';
+  }
+  for (int i = count; i < shown; ++i) {
+    *p++ = '0';
+  }
+  write_digits(p, magnitude, count);
+}
+
+namespace {
 
 // Where the digits of a field come from: the integer route of real_digits.h
 // with std::to_chars for what it leaves undecided, or std::to_chars alone.
@@ -185,7 +186,7 @@ char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
           scale *= 10;
         }
         const std::uint64_t whole = *rounded / scale;
-        const int whole_count = digit_count(whole);
+        const int whole_count = whole == 0 ? 1 : digit_count(whole); // "0.50000"
         write_digits(out, whole, whole_count);
         out += whole_count;
         if (decimals > 0) {
@@ -202,9 +203,30 @@ char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
   return result.ptr;
 }
 
+// Writes the exponent of a field at p: E+xx, or +xxx without the E (the
+// caller has checked |exponent| <= 999).
+inline void write_exponent(char *p, int exponent) {
+  const char sign = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude <= 99) {
+    p[0] = 'E';
+    p[1] = sign;
+    std::memcpy(p + 2, digit_pairs + 2 * magnitude, 2);
+    return;
+  }
+  p[0] = sign;
+  p[1] = static_cast<char>('0' + magnitude / 100);
+  std::memcpy(p + 2, digit_pairs + 2 * (magnitude % 100), 2);
+}
+
+// Taken whole into each caller, so that the shapes edit_exponent names have
+// their digit count and scale known when compiled.
 template <DigitSource source>
-void exponent_field(char *out, int width, int digits, int scale, double value) {
-  if (!std::isfinite(value)) {
+[[gnu::always_inline]] inline void exponent_field(char *out, int width, int digits, int scale,
+                                                  double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude_bits >= std::uint64_t{0x7ff} << 52) {
     edit_not_finite(out, width, value);
     return;
   }
@@ -214,14 +236,14 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     fill(out, width, '*');
     return;
   }
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
+  const bool negative = bits >> 63 != 0;
+  const double magnitude = std::bit_cast<double>(magnitude_bits);
 
   // The significant digits, correctly rounded from the exact binary value,
   // and the exponent of the field: as one integer where the integer route
   // decides them (written straight into the field), as text otherwise.
   std::uint64_t digit_value = 0;
-  bool digits_as_integer = magnitude == 0.0;
+  bool digits_as_integer = magnitude_bits == 0;
   char mantissa[48];
   int exponent = 0;
   if constexpr (source == DigitSource::scaled) {
@@ -234,14 +256,13 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     }
   }
   if (!digits_as_integer) {
-    if (magnitude == 0.0) {
+    if (magnitude_bits == 0) {
       std::memset(mantissa, '0', static_cast<std::size_t>(significant));
     } else {
       exponent = significant_digits_by_to_chars(mantissa, magnitude, significant) + 1 - scale;
     }
   }
-  const int magnitude_exponent = exponent < 0 ? -exponent : exponent;
-  if (magnitude_exponent > 999) {
+  if (exponent > 999 || exponent < -999) {
     fill(out, width, '*');
     return;
   }
@@ -258,7 +279,14 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     fill(out, width, '*');
     return;
   }
-  char *p = blanks(out, width - length);
+  char *p = out + (width - length);
+  if (width >= 8 && width - length <= 8) {
+    // One store of eight blanks; the pieces overwrite what lies past the
+    // blanks.
+    std::memcpy(out, "        ", 8);
+  } else {
+    blanks(out, width - length);
+  }
   if (negative) {
     *p++ = '-';
   }
@@ -291,15 +319,7 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     std::memcpy(p, mantissa + scale, static_cast<std::size_t>(significant - scale));
     p += significant - scale;
   }
-  if (magnitude_exponent <= 99) {
-    *p++ = 'E';
-    *p++ = exponent < 0 ? '-' : '+';
-  } else {
-    *p++ = exponent < 0 ? '-' : '+';
-    *p++ = static_cast<char>('0' + magnitude_exponent / 100);
-  }
-  *p++ = static_cast<char>('0' + magnitude_exponent / 10 % 10);
-  *p = static_cast<char>('0' + magnitude_exponent % 10);
+  write_exponent(p, exponent);
 }
 
 template <DigitSource source> void fixed_field(char *out, int width, int digits, double value) {
@@ -340,6 +360,20 @@ template <DigitSource source> void fixed_field(char *out, int width, int digits,
 } // namespace
 
 void edit_exponent(char *out, int width, int digits, int scale, double value) {
+  // The shapes of the programs' layouts ("(3E15.6)", "(6(1pe12.5))",
+  // "(5e18.10)"), each compiled with its digit count and scale as constants.
+  if (scale == 0 && digits == 6) {
+    exponent_field<DigitSource::scaled>(out, width, 6, 0, value);
+    return;
+  }
+  if (scale == 1 && digits == 5) {
+    exponent_field<DigitSource::scaled>(out, width, 5, 1, value);
+    return;
+  }
+  if (scale == 0 && digits == 10) {
+    exponent_field<DigitSource::scaled>(out, width, 10, 0, value);
+    return;
+  }
   exponent_field<DigitSource::scaled>(out, width, digits, scale, value);
 }
 
