@@ -41,6 +41,21 @@ inline char *blanks(char *p, int n) {
   return p;
 }
 
+// The first n of w columns blank, when the rest are written afterwards: a
+// single store of four or eight where the field is wide enough, since the
+// pieces overwrite whatever lands past the n blanks.
+inline void blanks_before(char *out, int width, int n) {
+  if (n <= 8 && width >= 8) {
+    std::memcpy(out, "        ", 8);
+    return;
+  }
+  if (n <= 4 && width >= 4) {
+    std::memcpy(out, "    ", 4);
+    return;
+  }
+  blanks(out, n);
+}
+
 // Right-aligns the pieces built in `field` (length n) in w columns.
 void place(char *out, int width, const char *field, int n) {
   fill(out, width - n, ' ');
@@ -134,14 +149,16 @@ void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
     fill(out, width, '*');
     return;
   }
-  char *p = blanks(out, width - length);
-  if (negative) {
-    *p++ = '-';
-  }
-  for (int i = count; i < shown; ++i) {
-    *p++ = '0';
-  }
+  blanks_before(out, width, width - length);
+  // From the right: the digits, the zeros of the minimum, the sign.
+  char *p = out + width - count;
   write_digits(p, magnitude, count);
+  for (int i = count; i < shown; ++i) {
+    *--p = '0';
+  }
+  if (negative) {
+    p[-1] = '-';
+  }
 }
 
 namespace {
@@ -219,11 +236,10 @@ inline void write_exponent(char *p, int exponent) {
   std::memcpy(p + 2, digit_pairs + 2 * (magnitude % 100), 2);
 }
 
-// Taken whole into each caller, so that the shapes edit_exponent names have
-// their digit count and scale known when compiled.
+// Any E field: out of line, so that the common shapes below keep their
+// registers to themselves.
 template <DigitSource source>
-[[gnu::always_inline]] inline void exponent_field(char *out, int width, int digits, int scale,
-                                                  double value) {
+[[gnu::noinline]] void exponent_field(char *out, int width, int digits, int scale, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
   if (magnitude_bits >= std::uint64_t{0x7ff} << 52) {
@@ -279,14 +295,7 @@ template <DigitSource source>
     fill(out, width, '*');
     return;
   }
-  char *p = out + (width - length);
-  if (width >= 8 && width - length <= 8) {
-    // One store of eight blanks; the pieces overwrite what lies past the
-    // blanks.
-    std::memcpy(out, "        ", 8);
-  } else {
-    blanks(out, width - length);
-  }
+  char *p = blanks(out, width - length);
   if (negative) {
     *p++ = '-';
   }
@@ -320,6 +329,80 @@ template <DigitSource source>
     p += significant - scale;
   }
   write_exponent(p, exponent);
+}
+
+// n < 10^6 as six digits. n / 10^4 in fixed point with 48 fraction bits,
+// rounded up, gives the first two digits; each product by 100 of the
+// fraction the next two. Write n = a * 10^4 + b * 100 + c and the factor as
+// 2^48 / 10^4 + t with 0 < t <= 1: the error n * t, 100 n t and 10^4 n t
+// (at most 10^10) carried by the three fractions stays below what a
+// fraction of (b * 100 + c) / 10^4, c / 100 and 0 leaves to 2^48 (at least
+// 2^48 / 10^4, more than 2.8 * 10^10), so no digit moves.
+inline void write_six_digits(char *out, std::uint64_t n) {
+  constexpr int bits = 48;
+  constexpr std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  std::uint64_t y = n * ((std::uint64_t{1} << bits) / 10000 + 1);
+  std::memcpy(out, digit_pairs + 2 * (y >> bits), 2);
+  y = (y & mask) * 100;
+  std::memcpy(out + 2, digit_pairs + 2 * (y >> bits), 2);
+  y = (y & mask) * 100;
+  std::memcpy(out + 4, digit_pairs + 2 * (y >> bits), 2);
+}
+
+// The E fields of the programs' layouts in their usual case: a finite value
+// other than zero whose digits the integer route decides, an exponent of two
+// digits, and room for the zero before the point. False, with nothing
+// written, for anything else.
+template <int digits, int scale>
+[[gnu::always_inline]] inline bool exponent_field_common(char *out, int width, double value) {
+  static_assert(scale == 0 || scale == 1);
+  constexpr int significant = digits + scale;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+  // Zero, infinities and NaNs wrap round or lie above.
+  if (magnitude_bits - 1 >= (std::uint64_t{0x7ff} << 52) - 1) {
+    return false;
+  }
+  const auto rounded =
+      round_to_significant_digits(std::bit_cast<double>(magnitude_bits), significant);
+  if (!rounded) {
+    return false;
+  }
+  const int exponent = rounded->exponent + significant - scale;
+  const int negative = static_cast<int>(bits >> 63);
+  // [-]0.ddddddE+xx or [-]d.dddddE+xx
+  const int length = negative + digits + 2 + 4;
+  if (exponent < -99 || exponent > 99 || length > width) {
+    return false;
+  }
+  char *p = out + (width - length);
+  blanks_before(out, width, width - length);
+  if (negative != 0) {
+    *p++ = '-';
+  }
+  if constexpr (scale == 0) {
+    p[0] = '0';
+    p[1] = '.';
+    if constexpr (significant == 6) {
+      write_six_digits(p + 2, rounded->digits);
+    } else {
+      write_digits(p + 2, rounded->digits, significant);
+    }
+  } else {
+    // All the digits one column on, then the first back over the point.
+    if constexpr (significant == 6) {
+      write_six_digits(p + 1, rounded->digits);
+    } else {
+      write_digits(p + 1, rounded->digits, significant);
+    }
+    p[0] = p[1];
+    p[1] = '.';
+  }
+  p += digits + 2;
+  p[0] = 'E';
+  p[1] = exponent < 0 ? '-' : '+';
+  std::memcpy(p + 2, digit_pairs + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  return true;
 }
 
 template <DigitSource source> void fixed_field(char *out, int width, int digits, double value) {
@@ -363,16 +446,17 @@ void edit_exponent(char *out, int width, int digits, int scale, double value) {
   // The shapes of the programs' layouts ("(3E15.6)", "(6(1pe12.5))",
   // "(5e18.10)"), each compiled with its digit count and scale as constants.
   if (scale == 0 && digits == 6) {
-    exponent_field<DigitSource::scaled>(out, width, 6, 0, value);
-    return;
-  }
-  if (scale == 1 && digits == 5) {
-    exponent_field<DigitSource::scaled>(out, width, 5, 1, value);
-    return;
-  }
-  if (scale == 0 && digits == 10) {
-    exponent_field<DigitSource::scaled>(out, width, 10, 0, value);
-    return;
+    if (exponent_field_common<6, 0>(out, width, value)) {
+      return;
+    }
+  } else if (scale == 1 && digits == 5) {
+    if (exponent_field_common<5, 1>(out, width, value)) {
+      return;
+    }
+  } else if (scale == 0 && digits == 10) {
+    if (exponent_field_common<10, 0>(out, width, value)) {
+      return;
+    }
   }
   exponent_field<DigitSource::scaled>(out, width, digits, scale, value);
 }
