@@ -349,6 +349,15 @@ inline void write_six_digits(char *out, std::uint64_t n) {
   std::memcpy(out + 4, digit_pairs + 2 * (y >> bits), 2);
 }
 
+// n < 10^10 as ten digits: the first six as above, then two pairs.
+inline void write_ten_digits(char *out, std::uint64_t n) {
+  const std::uint64_t high = n / 10000;
+  const auto low = static_cast<unsigned>(n - high * 10000);
+  write_six_digits(out, high);
+  std::memcpy(out + 6, digit_pairs + 2 * (low / 100), 2);
+  std::memcpy(out + 8, digit_pairs + 2 * (low % 100), 2);
+}
+
 // The E fields of the programs' layouts in their usual case: a finite value
 // other than zero whose digits the integer route decides, an exponent of two
 // digits, and room for the zero before the point. False, with nothing
@@ -385,6 +394,8 @@ template <int digits, int scale>
     p[1] = '.';
     if constexpr (significant == 6) {
       write_six_digits(p + 2, rounded->digits);
+    } else if constexpr (significant == 10) {
+      write_ten_digits(p + 2, rounded->digits);
     } else {
       write_digits(p + 2, rounded->digits, significant);
     }
