@@ -2,10 +2,11 @@
 
 namespace ssi::detail {
 
-// C for q from smallest_power_of_ten to largest_power_of_ten, high word first. Generated
-// with exact integers: C = ceil(10^q / 2^b) (10^q * 2^-b for q < 0 as the
-// quotient of two integers), each checked to lie in [2^127, 2^128) and each b
-// checked against floor_log2_pow10 below.
+// C of the proof in real_digits.h for q from smallest_power_of_ten to
+// largest_power_of_ten, high word first. Generated with exact integers:
+// C = ceil(10^q / 2^b) (10^q * 2^-b for q < 0 as the quotient of two
+// integers), each checked to lie in [2^127, 2^128) and each b checked against
+// floor_log2_pow10.
 const PowerOfTen scaled_powers_of_ten[largest_power_of_ten - smallest_power_of_ten + 1] = {
     {0xe61acf033d1a45df, 0x6fb92487298e33be}, // 10^-308
     {0x8fd0c16206306bab, 0xa5d3b6d479f8e057}, // 10^-307

@@ -62,9 +62,10 @@ namespace ssi::detail {
 // The significant-digit routine. With v in [2^(e+63), 2^(e+64)) and
 // k = floor((e + 63) * log10(2)), v lies in [10^k, 2 * 10^(k+1)); for s
 // digits it takes q = s - 1 - k, so y lies in [10^(s-1), 2 * 10^s), below
-// 2^58 for s <= 17. Then y' >= 1, and y' < 2^58 (y' - y < 2^-69), so with the product in
-// [2^190, 2^192) the shift from the product to y' lies in [133, 191]: n and f
-// are two 64-bit shifts of the product's upper words, and n < 2^60 always.
+// 2^58 for s <= 17. Then y' >= 1 and y' < 2^58 (y' - y < 2^-69), so with
+// the product in [2^190, 2^192) the shift from the product to y' lies in
+// [133, 191]: n and f are two 64-bit shifts of the product's upper words,
+// and n < 2^60 always.
 // When n reaches 10^s (the estimate k was one short), the tenth above gives
 // the digits; n/10 < 2 * 10^(s-1) cannot carry into 10^s. For s <= 17, q
 // runs from -308 (s = 1, v near the largest double) to 340 (s = 17, the
