@@ -138,7 +138,9 @@ std::vector<double> edge_values() {
   // neighbours.
   for (int p = -300; p <= 300; ++p) {
     for (const char *digits : {"1.000005", "1.0000000005", "1.5"}) {
-      const double v = from_text(digits + ("e" + std::to_string(p)));
+      std::string text = digits;
+      text.append("e").append(std::to_string(p));
+      const double v = from_text(text);
       values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, infinity)});
     }
   }
