@@ -5,10 +5,21 @@
 // installed (Debian libfmt-dev, used header-only), by {fmt}. Values shaped
 // like the runs': magnitudes spread evenly in log from 1e-30 to 1e30, mixed
 // signs.
+//
+// For instruction counts, which stay the same whatever the load of the
+// machine, the fields also run as a plain loop with no timing:
+//
+//   valgrind --tool=callgrind number_format_bench --count FIELD PASSES
+//
+// FIELD is 1pe12_5, e15_6, e18_10, f12_5 or empty (the loop alone, to
+// subtract); each pass edits the 4096 values once.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -121,6 +132,50 @@ BENCHMARK(digits_scientific_fmt);
 BENCHMARK(digits_fixed_fmt);
 #endif
 
+// The plain loop of --count: the values through one field, PASSES times.
+int count_passes(const char *field, int passes) {
+  using Edit = void (*)(char *, double);
+  struct Named {
+    const char *name;
+    Edit edit;
+  };
+  static const Named fields[] = {
+      {"1pe12_5", [](char *out, double x) { ssi::detail::edit_exponent(out, 12, 5, 1, x); }},
+      {"e15_6", [](char *out, double x) { ssi::detail::edit_exponent(out, 15, 6, 0, x); }},
+      {"e18_10", [](char *out, double x) { ssi::detail::edit_exponent(out, 18, 10, 0, x); }},
+      {"f12_5", [](char *out, double x) { ssi::detail::edit_fixed(out, 12, 5, x); }},
+      {"empty", [](char *out, double x) { benchmark::DoNotOptimize(x), out[0] = ' '; }},
+  };
+  for (const Named &named : fields) {
+    if (std::strcmp(named.name, field) != 0) {
+      continue;
+    }
+    const std::vector<double> &v = values();
+    char out[64];
+    for (int pass = 0; pass < passes; ++pass) {
+      for (const double x : v) {
+        named.edit(out, x);
+        benchmark::DoNotOptimize(out);
+      }
+    }
+    std::printf("%s: %d passes of %zu values\n", field, passes, v.size());
+    return 0;
+  }
+  std::fprintf(stderr, "unknown field %s\n", field);
+  return 1;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+    return count_passes(argv[2], std::atoi(argv[3]));
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "edit_output.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,6 +41,21 @@ inline char *blanks(char *p, int n) {
   return p;
 }
 
+// The first n of w columns blank, when the rest are written afterwards: a
+// single store of four or eight where the field is wide enough, since the
+// pieces overwrite whatever lands past the n blanks.
+inline void blanks_before(char *out, int width, int n) {
+  if (n <= 8 && width >= 8) {
+    std::memcpy(out, "        ", 8);
+    return;
+  }
+  if (n <= 4 && width >= 4) {
+    std::memcpy(out, "    ", 4);
+    return;
+  }
+  blanks(out, n);
+}
+
 // Right-aligns the pieces built in `field` (length n) in w columns.
 void place(char *out, int width, const char *field, int n) {
   fill(out, width - n, ' ');
@@ -72,31 +88,6 @@ void edit_not_finite(char *out, int width, double value) {
 }
 
 } // namespace
-
-void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
-  const bool negative = value < 0;
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
-  char digits[24];
-  int n = 0;
-  if (magnitude != 0 || min_digits > 0) {
-    n = static_cast<int>(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  }
-  const int shown = n > min_digits ? n : min_digits;
-  const int length = shown + (negative ? 1 : 0);
-  if (length > width) {
-    fill(out, width, '*');
-    return;
-  }
-  char *p = blanks(out, width - length);
-  if (negative) {
-    *p++ = '-';
-  }
-  for (int i = n; i < shown; ++i) {
-    *p++ = '0';
-  }
-  std::memcpy(p, digits, static_cast<std::size_t>(n));
-}
 
 namespace {
 
@@ -136,14 +127,41 @@ inline void write_digits(char *out, std::uint64_t n, int count) {
   }
 }
 
-int digit_count(std::uint64_t n) {
-  int count = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++count;
-  }
-  return count;
+// The number of decimal digits of n, none for zero: the bit length gives it
+// to within one.
+inline int digit_count(std::uint64_t n) {
+  const int estimate = (64 - std::countl_zero(n | 1)) * 1233 >> 12; // floor(bits * log10(2))
+  return estimate + (n >= whole_powers_of_ten[estimate] ? 1 : 0);
 }
+
+} // namespace
+
+void edit_integer(char *out, int width, int min_digits, std::int64_t value) {
+  const bool negative = value < 0;
+  const std::uint64_t magnitude =
+      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  // A zero has no digits of its own; it gets the zeros of the minimum (Iw.0
+  // leaves it blank).
+  const int count = digit_count(magnitude);
+  const int shown = count > min_digits ? count : min_digits;
+  const int length = shown + (negative ? 1 : 0);
+  if (length > width) {
+    fill(out, width, '*');
+    return;
+  }
+  blanks_before(out, width, width - length);
+  // From the right: the digits, the zeros of the minimum, the sign.
+  char *p = out + width - count;
+  write_digits(p, magnitude, count);
+  for (int i = count; i < shown; ++i) {
+    *--p = '0';
+  }
+  if (negative) {
+    p[-1] = '-';
+  }
+}
+
+namespace {
 
 // Where the digits of a field come from: the integer route of real_digits.h
 // with std::to_chars for what it leaves undecided, or std::to_chars alone.
@@ -185,7 +203,7 @@ char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
           scale *= 10;
         }
         const std::uint64_t whole = *rounded / scale;
-        const int whole_count = digit_count(whole);
+        const int whole_count = whole == 0 ? 1 : digit_count(whole); // "0.50000"
         write_digits(out, whole, whole_count);
         out += whole_count;
         if (decimals > 0) {
@@ -202,9 +220,29 @@ char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
   return result.ptr;
 }
 
+// Writes the exponent of a field at p: E+xx, or +xxx without the E (the
+// caller has checked |exponent| <= 999).
+inline void write_exponent(char *p, int exponent) {
+  const char sign = exponent < 0 ? '-' : '+';
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude <= 99) {
+    p[0] = 'E';
+    p[1] = sign;
+    std::memcpy(p + 2, digit_pairs + 2 * magnitude, 2);
+    return;
+  }
+  p[0] = sign;
+  p[1] = static_cast<char>('0' + magnitude / 100);
+  std::memcpy(p + 2, digit_pairs + 2 * (magnitude % 100), 2);
+}
+
+// Any E field: out of line, so that the common shapes below keep their
+// registers to themselves.
 template <DigitSource source>
-void exponent_field(char *out, int width, int digits, int scale, double value) {
-  if (!std::isfinite(value)) {
+[[gnu::noinline]] void exponent_field(char *out, int width, int digits, int scale, double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude_bits >= std::uint64_t{0x7ff} << 52) {
     edit_not_finite(out, width, value);
     return;
   }
@@ -214,14 +252,14 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     fill(out, width, '*');
     return;
   }
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
+  const bool negative = bits >> 63 != 0;
+  const double magnitude = std::bit_cast<double>(magnitude_bits);
 
   // The significant digits, correctly rounded from the exact binary value,
   // and the exponent of the field: as one integer where the integer route
   // decides them (written straight into the field), as text otherwise.
   std::uint64_t digit_value = 0;
-  bool digits_as_integer = magnitude == 0.0;
+  bool digits_as_integer = magnitude_bits == 0;
   char mantissa[48];
   int exponent = 0;
   if constexpr (source == DigitSource::scaled) {
@@ -234,14 +272,13 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     }
   }
   if (!digits_as_integer) {
-    if (magnitude == 0.0) {
+    if (magnitude_bits == 0) {
       std::memset(mantissa, '0', static_cast<std::size_t>(significant));
     } else {
       exponent = significant_digits_by_to_chars(mantissa, magnitude, significant) + 1 - scale;
     }
   }
-  const int magnitude_exponent = exponent < 0 ? -exponent : exponent;
-  if (magnitude_exponent > 999) {
+  if (exponent > 999 || exponent < -999) {
     fill(out, width, '*');
     return;
   }
@@ -291,15 +328,92 @@ void exponent_field(char *out, int width, int digits, int scale, double value) {
     std::memcpy(p, mantissa + scale, static_cast<std::size_t>(significant - scale));
     p += significant - scale;
   }
-  if (magnitude_exponent <= 99) {
-    *p++ = 'E';
-    *p++ = exponent < 0 ? '-' : '+';
-  } else {
-    *p++ = exponent < 0 ? '-' : '+';
-    *p++ = static_cast<char>('0' + magnitude_exponent / 100);
+  write_exponent(p, exponent);
+}
+
+// n < 10^6 as six digits. n / 10^4 in fixed point with 48 fraction bits,
+// rounded up, gives the first two digits; each product by 100 of the
+// fraction the next two. Write n = a * 10^4 + b * 100 + c and the factor as
+// 2^48 / 10^4 + t with 0 < t <= 1: the error n * t, 100 n t and 10^4 n t
+// (at most 10^10) carried by the three fractions stays below what a
+// fraction of (b * 100 + c) / 10^4, c / 100 and 0 leaves to 2^48 (at least
+// 2^48 / 10^4, more than 2.8 * 10^10), so no digit moves.
+inline void write_six_digits(char *out, std::uint64_t n) {
+  constexpr int bits = 48;
+  constexpr std::uint64_t mask = (std::uint64_t{1} << bits) - 1;
+  std::uint64_t y = n * ((std::uint64_t{1} << bits) / 10000 + 1);
+  std::memcpy(out, digit_pairs + 2 * (y >> bits), 2);
+  y = (y & mask) * 100;
+  std::memcpy(out + 2, digit_pairs + 2 * (y >> bits), 2);
+  y = (y & mask) * 100;
+  std::memcpy(out + 4, digit_pairs + 2 * (y >> bits), 2);
+}
+
+// n < 10^10 as ten digits: the first six as above, then two pairs.
+inline void write_ten_digits(char *out, std::uint64_t n) {
+  const std::uint64_t high = n / 10000;
+  const auto low = static_cast<unsigned>(n - high * 10000);
+  write_six_digits(out, high);
+  std::memcpy(out + 6, digit_pairs + 2 * (low / 100), 2);
+  std::memcpy(out + 8, digit_pairs + 2 * (low % 100), 2);
+}
+
+// The E fields of the programs' layouts in their usual case: a finite value
+// other than zero whose digits the integer route decides, an exponent of two
+// digits, and room for the zero before the point. False, with nothing
+// written, for anything else.
+template <int digits, int scale>
+[[gnu::always_inline]] inline bool exponent_field_common(char *out, int width, double value) {
+  static_assert(scale == 0 || scale == 1);
+  constexpr int significant = digits + scale;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
+  // Zero, infinities and NaNs wrap round or lie above.
+  if (magnitude_bits - 1 >= (std::uint64_t{0x7ff} << 52) - 1) {
+    return false;
   }
-  *p++ = static_cast<char>('0' + magnitude_exponent / 10 % 10);
-  *p = static_cast<char>('0' + magnitude_exponent % 10);
+  const auto rounded =
+      round_to_significant_digits(std::bit_cast<double>(magnitude_bits), significant);
+  if (!rounded) {
+    return false;
+  }
+  const int exponent = rounded->exponent + significant - scale;
+  const int negative = static_cast<int>(bits >> 63);
+  // [-]0.ddddddE+xx or [-]d.dddddE+xx
+  const int length = negative + digits + 2 + 4;
+  if (exponent < -99 || exponent > 99 || length > width) {
+    return false;
+  }
+  char *p = out + (width - length);
+  blanks_before(out, width, width - length);
+  if (negative != 0) {
+    *p++ = '-';
+  }
+  if constexpr (scale == 0) {
+    p[0] = '0';
+    p[1] = '.';
+    if constexpr (significant == 6) {
+      write_six_digits(p + 2, rounded->digits);
+    } else if constexpr (significant == 10) {
+      write_ten_digits(p + 2, rounded->digits);
+    } else {
+      write_digits(p + 2, rounded->digits, significant);
+    }
+  } else {
+    // All the digits one column on, then the first back over the point.
+    if constexpr (significant == 6) {
+      write_six_digits(p + 1, rounded->digits);
+    } else {
+      write_digits(p + 1, rounded->digits, significant);
+    }
+    p[0] = p[1];
+    p[1] = '.';
+  }
+  p += digits + 2;
+  p[0] = 'E';
+  p[1] = exponent < 0 ? '-' : '+';
+  std::memcpy(p + 2, digit_pairs + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  return true;
 }
 
 template <DigitSource source> void fixed_field(char *out, int width, int digits, double value) {
@@ -340,6 +454,21 @@ template <DigitSource source> void fixed_field(char *out, int width, int digits,
 } // namespace
 
 void edit_exponent(char *out, int width, int digits, int scale, double value) {
+  // The shapes of the programs' layouts ("(3E15.6)", "(6(1pe12.5))",
+  // "(5e18.10)"), each compiled with its digit count and scale as constants.
+  if (scale == 0 && digits == 6) {
+    if (exponent_field_common<6, 0>(out, width, value)) {
+      return;
+    }
+  } else if (scale == 1 && digits == 5) {
+    if (exponent_field_common<5, 1>(out, width, value)) {
+      return;
+    }
+  } else if (scale == 0 && digits == 10) {
+    if (exponent_field_common<10, 0>(out, width, value)) {
+      return;
+    }
+  }
   exponent_field<DigitSource::scaled>(out, width, digits, scale, value);
 }
 

@@ -1,56 +1,13 @@
 #include "real_digits.h"
 
-#include <array>
-#include <bit>
-
 namespace ssi::detail {
-namespace {
 
-__extension__ typedef unsigned __int128 Uint128;
-
-// How the digits are proved right.
-//
-// Write the value v = m * 2^e with m in [2^63, 2^64) (a subnormal is shifted
-// up like any other). To round v * 10^q to an integer, take from the table
-//
-//   C = ceil(10^q / 2^b),  b = floor(q * log2(10)) - 127,
-//
-// so that 2^127 <= C < 2^128 and C = (10^q / 2^b) * (1 + eps) with
-// 0 <= eps < 2^-127: C is rounded up, never down. The product m * C is exact
-// (192 bits), and y' = m * C * 2^(e + b) is the exact y = v * 10^q times
-// (1 + eps), hence
-//
-//   y <= y' < y + y * 2^-127.
-//
-// Let n be the integer part of y' and f the first 64 bits of its fraction,
-// both read off the product as they stand, so y' is in [n + f/2^64,
-// n + (f + 1)/2^64). We only go on when n < 2^60; then y' - y < 2^-67.
-//
-// - f <= 2^63 - 1: y <= y' < n + 1/2. Since y > y' - 2^-67 >= n - 2^-67,
-//   y lies in (n - 2^-67, n + 1/2) and rounds to n.
-// - f >= 2^63 + 1: y > y' - 2^-67 >= n + 1/2 + 2^-64 - 2^-67 > n + 1/2 and
-//   y <= y' < n + 1, so y rounds to n + 1.
-// - f = 2^63: y may be a tie or within 2^-67 of one; we do not decide, the
-//   caller does (with std::to_chars). An exact tie always lands here, since
-//   then y' is in [n + 1/2, n + 1/2 + 2^-67).
-//
-// For y below one (n = 0) the same holds with y' - y < 2^-127. Nothing of
-// this depends on how q was chosen: a wrong guess of the decimal exponent only
-// gives an integer part of the wrong length, which the callers check.
-
-// C for q from smallest_power to largest_power, high word first. Generated
-// with exact integers: C = ceil(10^q / 2^b) (10^q * 2^-b for q < 0 as the
-// quotient of two integers), each checked to lie in [2^127, 2^128) and each b
-// checked against floor_log2_pow10 below.
-constexpr int smallest_power = -308;
-constexpr int largest_power = 340;
-
-struct Power {
-  std::uint64_t high;
-  std::uint64_t low;
-};
-
-constexpr Power powers_of_ten[] = {
+// C of the proof in real_digits.h for q from smallest_power_of_ten to
+// largest_power_of_ten, high word first. Generated with exact integers:
+// C = ceil(10^q / 2^b) (10^q * 2^-b for q < 0 as the quotient of two
+// integers), each checked to lie in [2^127, 2^128) and each b checked against
+// floor_log2_pow10.
+const PowerOfTen scaled_powers_of_ten[largest_power_of_ten - smallest_power_of_ten + 1] = {
     {0xe61acf033d1a45df, 0x6fb92487298e33be}, // 10^-308
     {0x8fd0c16206306bab, 0xa5d3b6d479f8e057}, // 10^-307
     {0xb3c4f1ba87bc8696, 0x8f48a4899877186d}, // 10^-306
@@ -701,53 +658,21 @@ constexpr Power powers_of_ten[] = {
     {0x8c6c01c9498d8b88, 0xbc72f130660533c4}, // 10^339
     {0xaf87023b9bf0ee6a, 0xeb8fad7c7f8680b5}, // 10^340
 };
-static_assert(std::size(powers_of_ten) == largest_power - smallest_power + 1);
 
-// floor(q * log2(10)), exact for |q| <= 1233.
-constexpr int floor_log2_pow10(int q) { return (q * 1741647) >> 19; }
-// floor(e * log10(2)), exact for |e| <= 2620.
-constexpr int floor_log10_pow2(int e) { return (e * 315653) >> 20; }
-
-constexpr std::array<std::uint64_t, 20> integer_powers_of_ten = [] {
-  std::array<std::uint64_t, 20> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t &p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// A positive value as m * 2^e with the top bit of m set.
-struct BinaryValue {
-  std::uint64_t mantissa;
-  int exponent;
-};
-
-BinaryValue normalize(std::uint64_t bits) {
-  const auto biased = static_cast<int>(bits >> 52);
-  std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-  int exponent = -1074;
-  if (biased != 0) {
-    mantissa |= std::uint64_t{1} << 52;
-    exponent = biased - 1075;
-  }
-  const int shift = std::countl_zero(mantissa);
-  return {mantissa << shift, exponent - shift};
-}
+namespace {
 
 struct Scaled {
   std::uint64_t integer;
   std::uint64_t fraction; // the first 64 bits after the point
 };
 
-// y' = v * 10^q as above. Empty when q is outside the table or the integer
-// part reaches 2^60.
+// y' = v * 10^q as in real_digits.h. Empty when q is outside the table or
+// the integer part reaches 2^60.
 std::optional<Scaled> scale(BinaryValue value, int q) {
-  if (q < smallest_power || q > largest_power) {
+  if (q < smallest_power_of_ten || q > largest_power_of_ten) {
     return std::nullopt;
   }
-  const Power &power = powers_of_ten[q - smallest_power];
+  const PowerOfTen &power = scaled_powers_of_ten[q - smallest_power_of_ten];
   const Uint128 low_product = static_cast<Uint128>(value.mantissa) * power.low;
   const Uint128 high_product = static_cast<Uint128>(value.mantissa) * power.high;
   // The top 128 of the 192 bits of m * C; the lowest word never reaches n or
@@ -773,43 +698,7 @@ std::optional<Scaled> scale(BinaryValue value, int q) {
   return Scaled{integer, static_cast<std::uint64_t>(fixed_point)};
 }
 
-std::optional<std::uint64_t> round_scaled(const Scaled &scaled) {
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  if (scaled.fraction == half) {
-    return std::nullopt;
-  }
-  return scaled.integer + (scaled.fraction > half ? 1 : 0);
-}
-
 } // namespace
-
-std::optional<RoundedDecimal> round_to_significant_digits(double magnitude, int significant) {
-  const BinaryValue value = normalize(std::bit_cast<std::uint64_t>(magnitude));
-  // v lies in [2^e2, 2^(e2+1)), so its decimal exponent is k or k + 1.
-  const int k = floor_log10_pow2(value.exponent + 63);
-  int q = significant - 1 - k;
-  std::optional<Scaled> scaled = scale(value, q);
-  if (scaled && scaled->integer >= integer_powers_of_ten[significant]) {
-    --q;
-    scaled = scale(value, q);
-  }
-  if (!scaled) {
-    return std::nullopt;
-  }
-  const std::optional<std::uint64_t> rounded = round_scaled(*scaled);
-  if (!rounded) {
-    return std::nullopt;
-  }
-  const std::uint64_t top = integer_powers_of_ten[significant];
-  if (*rounded == top) {
-    // 9.99...5 and above carry into the next power of ten.
-    return RoundedDecimal{integer_powers_of_ten[significant - 1], 1 - q};
-  }
-  if (*rounded > top || *rounded < integer_powers_of_ten[significant - 1]) {
-    return std::nullopt; // not reached while the exponent estimate holds
-  }
-  return RoundedDecimal{*rounded, -q};
-}
 
 std::optional<std::uint64_t> round_to_decimals(double magnitude, int decimals) {
   const auto bits = std::bit_cast<std::uint64_t>(magnitude) & ~(std::uint64_t{1} << 63);
@@ -820,7 +709,11 @@ std::optional<std::uint64_t> round_to_decimals(double magnitude, int decimals) {
   if (!scaled) {
     return std::nullopt;
   }
-  return round_scaled(*scaled);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (scaled->fraction == half) {
+    return std::nullopt;
+  }
+  return scaled->integer + (scaled->fraction > half ? 1 : 0);
 }
 
 } // namespace ssi::detail

@@ -116,6 +116,28 @@ private:
   }
 }
 
+// write_field for a step of the plan, read where it lies rather than copied
+// into a FieldEdit, with E, the commonest, tested first.
+[[gnu::always_inline]] inline void write_plan_field(char *out, const Layout &layout,
+                                                    const PlanStep &step, OutCursor &values) {
+  const ItemKind kind = values.item().kind;
+  if (step.letter == 'E') {
+    if (kind != ItemKind::real) {
+      mismatch(layout, step.letter);
+    }
+    edit_exponent(out, step.width, step.digits, step.scale, values.real());
+    return;
+  }
+  if (step.letter == 'I') {
+    if (kind != ItemKind::integer) {
+      mismatch(layout, step.letter);
+    }
+    edit_integer(out, step.width, step.has_min ? step.min_digits : 1, values.integer());
+    return;
+  }
+  write_field(out, layout, edit_of(step), values);
+}
+
 void run_write_plan(OutBuffer &buffer, const Layout &layout, std::span<const OutItem> items) {
   const std::vector<PlanStep> &plan = layout.plan();
   std::size_t next = 0;
@@ -130,9 +152,9 @@ void run_write_plan(OutBuffer &buffer, const Layout &layout, std::span<const Out
     const PlanStep &step = plan[next++];
     switch (step.kind) {
     case PlanStep::Kind::data:
-      write_field(
+      write_plan_field(
           buffer.put(static_cast<std::size_t>(step.column), static_cast<std::size_t>(step.width)),
-          layout, edit_of(step), values);
+          layout, step, values);
       break;
     case PlanStep::Kind::text:
       put_text(step);

@@ -49,6 +49,29 @@ TEST(EditOutput, Integers) {
   }
 }
 
+// Each digit count, at the width that just holds it and one column short.
+TEST(EditOutput, IntegersAtEveryDigitCount) {
+  std::int64_t power = 1;
+  for (int digits = 1; digits <= 19; ++digits) {
+    const std::int64_t below = power - 1; // digits - 1 nines (0 for one digit)
+    for (const std::int64_t v : {below, -below, power, -power}) {
+      const std::string text = std::to_string(v);
+      const auto w = static_cast<int>(text.size());
+      std::string fits(1, ' ');
+      fits.append(text).push_back(';');
+      std::string short_by_one(text.size() - 1, '*');
+      short_by_one.push_back(';');
+      EXPECT_EQ(integer_field(w + 1, 1, v), fits);
+      EXPECT_EQ(integer_field(w - 1, 1, v), short_by_one) << v;
+    }
+    if (digits < 19) {
+      power *= 10;
+    }
+  }
+  EXPECT_EQ(integer_field(20, 1, std::numeric_limits<std::int64_t>::max()),
+            " 9223372036854775807;");
+}
+
 TEST(EditOutput, ExponentForms) {
   struct Case {
     int w, d, k;

@@ -133,6 +133,17 @@ std::vector<double> edge_values() {
     const double v = from_text("1e" + std::to_string(p));
     values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, infinity)});
   }
+  // Just above powers of ten, where the binary exponent puts the decimal
+  // exponent one short: ties at 6 and 10 digits and at one, and their
+  // neighbours.
+  for (int p = -300; p <= 300; ++p) {
+    for (const char *digits : {"1.000005", "1.0000000005", "1.5"}) {
+      std::string text = digits;
+      text.append("e").append(std::to_string(p));
+      const double v = from_text(text);
+      values.insert(values.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, infinity)});
+    }
+  }
   // Powers of two, where ties at few digits are exact (2^-n ends in 5).
   for (int n = -1074; n <= 1023; n += 7) {
     values.push_back(std::ldexp(1.0, n));
@@ -227,6 +238,42 @@ TEST(RealOutput, IntegerRouteDeclinesOnlyTies) {
   EXPECT_EQ(round_to_decimals(1234.56789, 2), 123457u);
   EXPECT_EQ(round_to_decimals(std::numeric_limits<double>::denorm_min(), 17), 0u);
   EXPECT_FALSE(round_to_decimals(1e30, 0)); // too many digits: left to std::to_chars
+
+  // Where the exponent from the binary exponent is one short (10 to 16, 1000
+  // to 1024, 10^6 to 2^20), the digits come from a tenth of the scaled value:
+  // ties there are still left undecided, and their neighbours still rounded
+  // the right way.
+  struct Case {
+    double value;
+    int significant;
+    std::uint64_t digits; // 0: left undecided
+    int exponent;
+  };
+  const Case one_short[] = {
+      {10.5, 2, 0, 0},
+      {std::nextafter(10.5, 0.0), 2, 10, 0},
+      {std::nextafter(10.5, 16.0), 2, 11, 0},
+      {15.5, 2, 0, 0},
+      {1002.5, 4, 0, 0},
+      {std::nextafter(1002.5, 0.0), 4, 1002, 0},
+      {std::nextafter(1002.5, 2000.0), 4, 1003, 0},
+      {1000005.0, 6, 0, 1},
+      {1000005.25, 6, 100001, 1},
+      {1000004.75, 6, 100000, 1},
+      {1000000.4, 6, 100000, 1},
+      {1048574.0, 6, 104857, 1},
+      {1023.5, 3, 102, 1},
+  };
+  for (const Case &c : one_short) {
+    const auto rounded = round_to_significant_digits(c.value, c.significant);
+    if (c.digits == 0) {
+      EXPECT_FALSE(rounded) << c.value << " to " << c.significant;
+      continue;
+    }
+    ASSERT_TRUE(rounded) << c.value << " to " << c.significant;
+    EXPECT_EQ(rounded->digits, c.digits) << c.value << " to " << c.significant;
+    EXPECT_EQ(rounded->exponent, c.exponent) << c.value << " to " << c.significant;
+  }
 
   // Random values are decided here, not by the fallback.
   std::mt19937_64 random(7);
