@@ -3,7 +3,8 @@
 # program runs once to leave its outputs, floor_bench times reading its inputs,
 # parsing their numbers, formatting the numbers of its outputs and writing
 # them, with one thread and with two, then the program runs RUNS times with
-# each thread count under /usr/bin/time. Printed: floor_bench's parts, then per
+# each thread count under /usr/bin/time, the outputs of the run before
+# removed first. Printed: floor_bench's parts, then per
 # program and thread count the median wall and processor (user + system)
 # times, the floor's and their ratios.
 #
@@ -51,6 +52,10 @@ measure() {
   run=1
   while [ "$run" -le "$runs" ]; do
     for threads in 1 2; do
+      # The outputs of the run before go first, outside the timing, as in
+      # full_scale.sh: replacing them would time the file system freeing
+      # their blocks.
+      (cd "$folder" && rm -f $outputs)
       (cd "$folder" && OMP_NUM_THREADS=$threads /usr/bin/time -f '%e %U %S' -o time.txt \
         "$program" < "$answers" > stdout.txt 2> stderr.txt)
       cat "$folder/time.txt" >> "$folder/times_$threads.txt"
