@@ -1,7 +1,8 @@
 #!/bin/sh
 # Two builds side by side on the full-scale runs of full_scale.sh: for each
-# program and thread count (1, then 2), PAIRS pairs of runs, the build before
-# then the build after, so that both see the same machine. The outputs of
+# program and thread count (1, then 2), PAIRS pairs of runs, one of each
+# build, so that both see the same machine; the build before runs first in
+# the odd pairs, the build after in the even ones (give an even PAIRS). The outputs of
 # the run before are removed before each run, outside the timing (as
 # full_scale.sh does), so that no run pays for deleting the last one's files.
 # Each run is timed with /usr/bin/time; after the last pair the two builds'
@@ -20,7 +21,7 @@ set -eu
 before=$(realpath "$1")
 after=$(realpath "$2")
 inputs=$(realpath "$3")
-pairs=${4:-5}
+pairs=${4:-6}
 work=${5:-/tmp/side_by_side}
 mkdir -p "$work"
 work=$(realpath "$work")
@@ -76,8 +77,16 @@ compare_builds() {
     : > "$base/after_$threads.txt"
     pair=1
     while [ "$pair" -le "$pairs" ]; do
-      timed_run "$base/before" "$threads" "$before/$program" "$answers" "$base/before_$threads.txt"
-      timed_run "$base/after" "$threads" "$after/$program" "$answers" "$base/after_$threads.txt"
+      # The build that runs first changes from pair to pair: on this kind of
+      # machine the second run of two in a row can be several percent
+      # faster, whichever build it is.
+      if [ $((pair % 2)) -eq 1 ]; then
+        timed_run "$base/before" "$threads" "$before/$program" "$answers" "$base/before_$threads.txt"
+        timed_run "$base/after" "$threads" "$after/$program" "$answers" "$base/after_$threads.txt"
+      else
+        timed_run "$base/after" "$threads" "$after/$program" "$answers" "$base/after_$threads.txt"
+        timed_run "$base/before" "$threads" "$before/$program" "$answers" "$base/before_$threads.txt"
+      fi
       pair=$((pair + 1))
     done
     if ! diff -r "$base/before" "$base/after" > /dev/null; then
