@@ -143,16 +143,8 @@ public:
   // last line of the file, a line too long) is out of line, so that the
   // common case sets up no more than it needs.
   bool next_line(std::string_view &line) override {
-    if (end_ > begin_) {
-      const char *const start = buffer_.data() + begin_;
-      const auto *found = static_cast<const char *>(std::memchr(start, '\n', end_ - begin_));
-      if (found != nullptr) [[likely]] {
-        line = detail::without_carriage_return(
-            std::string_view(start, static_cast<std::size_t>(found - start)));
-        begin_ += static_cast<std::size_t>(found - start) + 1;
-        ++lines_read_;
-        return true;
-      }
+    if (take_whole_line(line)) [[likely]] {
+      return true;
     }
     return next_line_read_on(line);
   }
@@ -238,21 +230,26 @@ public:
   }
 
 private:
+  // The next line when it lies whole in the buffer, ended by its line feed.
+  [[gnu::always_inline]] bool take_whole_line(std::string_view &line) {
+    if (end_ <= begin_) {
+      return false;
+    }
+    const char *const start = buffer_.data() + begin_;
+    const auto *found = static_cast<const char *>(std::memchr(start, '\n', end_ - begin_));
+    if (found == nullptr) {
+      return false;
+    }
+    line = detail::without_carriage_return(
+        std::string_view(start, static_cast<std::size_t>(found - start)));
+    begin_ += static_cast<std::size_t>(found - start) + 1;
+    ++lines_read_;
+    return true;
+  }
+
   // The line that next_line() did not find whole in the buffer.
   [[gnu::noinline]] bool next_line_read_on(std::string_view &line) {
     for (;;) {
-      const char *found =
-          end_ > begin_
-              ? static_cast<const char *>(std::memchr(buffer_.data() + begin_, '\n', end_ - begin_))
-              : nullptr;
-      if (found != nullptr) {
-        const auto stop = static_cast<std::size_t>(found - buffer_.data());
-        line = detail::without_carriage_return(
-            std::string_view(buffer_.data() + begin_, stop - begin_));
-        begin_ = stop + 1;
-        ++lines_read_;
-        return true;
-      }
       if (end_ - begin_ > detail::longest_input_line && !longest_line_before_its_end()) {
         refuse_long_line();
       }
@@ -267,6 +264,9 @@ private:
         return false;
       }
       fill();
+      if (take_whole_line(line)) {
+        return true;
+      }
     }
   }
 

@@ -198,10 +198,7 @@ char *fixed_digits(char *out, char *end, double magnitude, int decimals) {
   if constexpr (source == DigitSource::scaled) {
     if (decimals <= most_fast_significant_digits) {
       if (const auto rounded = round_to_decimals(magnitude, decimals)) {
-        std::uint64_t scale = 1;
-        for (int i = 0; i < decimals; ++i) {
-          scale *= 10;
-        }
+        const std::uint64_t scale = whole_powers_of_ten[decimals];
         const std::uint64_t whole = *rounded / scale;
         const int whole_count = whole == 0 ? 1 : digit_count(whole); // "0.50000"
         write_digits(out, whole, whole_count);
@@ -409,10 +406,7 @@ template <int digits, int scale>
     p[0] = p[1];
     p[1] = '.';
   }
-  p += digits + 2;
-  p[0] = 'E';
-  p[1] = exponent < 0 ? '-' : '+';
-  std::memcpy(p + 2, digit_pairs + 2 * (exponent < 0 ? -exponent : exponent), 2);
+  write_exponent(p + digits + 2, exponent);
   return true;
 }
 
