@@ -103,7 +103,7 @@ Int write_commands(const Model &model) {
 }
 
 // The interface mesh and the mode fields on it.
-void write_mesh_files(const Model &model) {
+void write_mesh_files(Model &model) {
   show_stage("ecriture du maillage d'interface");
   open_unit(mesh_unit, model.mesh_file.view(), OpenFor::staged_writing);
   write_interface_mesh(mesh_unit, model);
@@ -113,7 +113,7 @@ void write_mesh_files(const Model &model) {
   open_unit(field_unit, model.field_file.view(), OpenFor::staged_writing);
   write_list(unit_stdout, model.structure_subdomain,
              model.subdomains[model.structure_subdomain].groups.listed());
-  write_mode_fields(field_unit, model);
+  write_mode_fields(field_unit, model, ModeTables::given_back);
   close_unit(field_unit);
 }
 
@@ -280,7 +280,7 @@ void write_frequency_file(const Model &model) {
   close_unit(freq_unit);
 }
 
-void write_solver_files(const Model &model, SpectrumObserver *observer) {
+void write_solver_files(Model &model, SpectrumObserver *observer) {
   const Int modal_dof_count = model.command_file_wanted ? write_commands(model) : 0;
   if (model.mesh_present) {
     write_mesh_files(model);

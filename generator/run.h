@@ -27,6 +27,8 @@ void derive_names(Model &model);
 void read_input(Model &model);
 void adjust_after_reading(Model &model);
 void write_frequency_file(const Model &model);
-void write_solver_files(const Model &model, SpectrumObserver *observer = nullptr);
+// Gives the mode tables back to the system as the mode-field file takes
+// their values: the model holds no modes after it.
+void write_solver_files(Model &model, SpectrumObserver *observer = nullptr);
 
 } // namespace ssi::generator

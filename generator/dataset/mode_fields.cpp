@@ -33,19 +33,36 @@ void write_mode(int unit, std::span<const double> mode, std::size_t nodes) {
   write(unit, end_of_mode);
 }
 
-// The modes are shared between the threads whole; a single mode, by its nodes.
+// The modes are shared between the threads whole; a single mode, by its
+// nodes. With `done_with`, they go in batches of a few megabytes of the
+// table, after each of which the table's pages of the modes written are
+// given back.
 void write_modes(int unit, std::span<const double> modes, std::int64_t mode_count,
-                 std::size_t nodes) {
+                 std::size_t nodes, GrowingTable<double> *done_with) {
   const std::size_t count = count_of(mode_count);
-  SSI_CHECK(modes.size() >= 3 * nodes * count, "mode table shorter than its modes");
-  write_in_parallel(unit, count, node_line_bytes * nodes + 4, [&](std::size_t j) {
-    write_mode(unit, modes.subspan(3 * nodes * j, 3 * nodes), nodes);
-  });
+  const std::size_t mode_values = 3 * nodes;
+  SSI_CHECK(modes.size() >= mode_values * count, "mode table shorter than its modes");
+  constexpr std::size_t batch_bytes = std::size_t{16} << 20;
+  const std::size_t batch =
+      done_with == nullptr
+          ? count
+          : std::max<std::size_t>(1, batch_bytes /
+                                         std::max<std::size_t>(1, mode_values * sizeof(double)));
+  for (std::size_t first = 0; first < count; first += batch) {
+    const std::size_t in_batch = std::min(batch, count - first);
+    write_in_parallel(unit, in_batch, node_line_bytes * nodes + 4, [&](std::size_t j) {
+      write_mode(unit, modes.subspan(mode_values * (first + j), mode_values), nodes);
+    });
+    if (done_with != nullptr) {
+      done_with->give_back_before(mode_values * (first + in_batch));
+    }
+  }
 }
 
-} // namespace
-
-void write_mode_fields(int unit, const Model &model) {
+// The whole file; the mode tables given in `done_with` are given back as
+// their modes are written.
+void write_fields(int unit, const Model &model, GrowingTable<double> *static_done_with,
+                  GrowingTable<double> *dynamic_done_with) {
   static const Layout group_line{"('GROUPE ',10i4)"_layout};
   static const Layout mode_count_line{"('MODE ',I7)"_layout};
   static const Layout unit_field{"((I5,3E15.6),/,'FIN')"_layout};
@@ -65,7 +82,7 @@ void write_mode_fields(int unit, const Model &model) {
   write(unit, group_line, std::span<const std::int64_t>(numbers));
   write(unit, mode_count_line, model.static_mode_count);
   if (model.static_modes_given) {
-    write_modes(unit, model.static_modes.span(), model.static_mode_count, nodes);
+    write_modes(unit, model.static_modes.span(), model.static_mode_count, nodes, static_done_with);
   } else {
     // Without static modes, each node moves alone along x, y and z.
     constexpr std::size_t node_bytes = 3 * 55;
@@ -82,7 +99,8 @@ void write_mode_fields(int unit, const Model &model) {
     write(unit, group_line, std::span<const std::int64_t>(numbers).subspan(1));
     write(unit, mode_count_line, model.dynamic_mode_count);
     if (model.dynamic_modes_given) {
-      write_modes(unit, model.dynamic_modes.span(), model.dynamic_mode_count, nodes);
+      write_modes(unit, model.dynamic_modes.span(), model.dynamic_mode_count, nodes,
+                  dynamic_done_with);
     } else {
       for (Int j = 0; j < model.dynamic_mode_count; ++j) {
         write(unit, zero_field, 0.0, 0.0, 0.0);
@@ -99,6 +117,20 @@ void write_mode_fields(int unit, const Model &model) {
     write(unit, other_group, g, model.group_labels[g]);
   }
   write(unit, end_of_file);
+}
+
+} // namespace
+
+void write_mode_fields(int unit, const Model &model) {
+  write_fields(unit, model, nullptr, nullptr);
+}
+
+void write_mode_fields(int unit, Model &model, ModeTables after) {
+  if (after == ModeTables::given_back) {
+    write_fields(unit, model, &model.static_modes, &model.dynamic_modes);
+  } else {
+    write_fields(unit, model, nullptr, nullptr);
+  }
 }
 
 } // namespace ssi::generator

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <new>
 
 namespace ssi::generator::detail {
@@ -35,6 +36,20 @@ void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes) {
     ::madvise(grown, wanted, MADV_HUGEPAGE);
   }
   return grown;
+}
+
+std::size_t give_back_pages(void *base, std::size_t from, std::size_t to) {
+  // The end is taken down to a huge page, so that none is split: the rest
+  // of one goes back with the next call.
+  constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
+  const auto start = reinterpret_cast<std::uintptr_t>(base);
+  const std::uintptr_t end = (start + to) / huge_page * huge_page;
+  if (base == nullptr || end <= start + from) {
+    return from;
+  }
+  // Should the call fail, the pages merely stay resident.
+  ::madvise(static_cast<char *>(base) + from, end - (start + from), MADV_DONTNEED);
+  return end - start;
 }
 
 void release_mapping(void *base, std::size_t reserved) {

@@ -19,6 +19,10 @@ namespace detail {
 // sets `reserved` to the bytes now mapped.
 void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes);
 void release_mapping(void *base, std::size_t reserved);
+// Hands the pages that lie wholly in bytes `from` to `to` of a mapping back
+// to the system, which reuses them at once; they read as zero after.
+// Returns the end of what was handed back (`from` when nothing was).
+std::size_t give_back_pages(void *base, std::size_t from, std::size_t to);
 } // namespace detail
 
 template <class T> class GrowingTable {
@@ -54,19 +58,39 @@ public:
 
   std::size_t size() const { return size_; }
   T &operator[](std::size_t i) {
-    SSI_CHECK(i < size_, "index outside a growing table");
+    SSI_CHECK(i < size_ && i >= given_back_, "index outside a growing table");
     return data_[i];
   }
   const T &operator[](std::size_t i) const {
-    SSI_CHECK(i < size_, "index outside a growing table");
+    SSI_CHECK(i < size_ && i >= given_back_, "index outside a growing table");
     return data_[i];
   }
-  std::span<T> span() { return {data_, size_}; }
-  std::span<const T> span() const { return {data_, size_}; }
+  std::span<T> span() {
+    SSI_CHECK(given_back_ == 0, "a growing table read after its pages were given back");
+    return {data_, size_};
+  }
+  std::span<const T> span() const {
+    SSI_CHECK(given_back_ == 0, "a growing table read after its pages were given back");
+    return {data_, size_};
+  }
   // Elements first to first + n - 1, made addressable first.
   std::span<T> slice(std::size_t first, std::size_t n) {
+    SSI_CHECK(first >= given_back_, "a growing table read after its pages were given back");
     ensure(first + n);
     return {data_ + first, n};
+  }
+
+  // Elements 0 to n - 1 are done with: the pages that hold nothing else go
+  // back to the system (a table written out and not read again leaves its
+  // memory to what the program does next, such as the page cache of the
+  // file it was written to). They are not to be read after this.
+  void give_back_before(std::size_t n) {
+    n = n < size_ ? n : size_;
+    if (n <= given_back_) {
+      return;
+    }
+    given_back_ = n;
+    pages_given_back_ = detail::give_back_pages(data_, pages_given_back_, n * sizeof(T));
   }
 
 private:
@@ -74,11 +98,15 @@ private:
     std::swap(data_, other.data_);
     std::swap(size_, other.size_);
     std::swap(reserved_, other.reserved_);
+    std::swap(given_back_, other.given_back_);
+    std::swap(pages_given_back_, other.pages_given_back_);
   }
 
   T *data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t reserved_ = 0; // bytes of address space mapped
+  std::size_t reserved_ = 0;         // bytes of address space mapped
+  std::size_t given_back_ = 0;       // elements done with (give_back_before)
+  std::size_t pages_given_back_ = 0; // bytes from the start handed back to the system
 };
 
 } // namespace ssi::generator

@@ -1,4 +1,5 @@
 // The interface mesh file and the mode-field file on small fixtures.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,49 @@ struct FieldFixture {
     return written([&](int unit) { write_mode_fields(unit, *model); });
   }
 };
+
+// Giving the tables back as the modes are written changes no byte of the
+// file, over several batches of modes and the last, short one; the tables
+// are not readable after.
+TEST_F(MeshFilesTest, ModeFieldFileTheSameWhenTheTablesAreGivenBack) {
+  // 5000 nodes: a mode fills 120 kB of its table, so that 150 static modes
+  // take two batches of the writer.
+  constexpr Int nodes = 5000;
+  constexpr Int static_count = 150;
+  constexpr Int dynamic_count = 3;
+  const auto make_model = [] {
+    auto model = std::make_unique<Model>();
+    model->node_count = nodes;
+    model->static_mode_count = static_count;
+    model->dynamic_mode_count = dynamic_count;
+    model->static_modes_given = true;
+    model->dynamic_modes_given = true;
+    GroupList &groups = model->subdomains[model->structure_subdomain].groups;
+    groups.entries[0] = 1;
+    groups.entries[1] = 2;
+    groups.count = 2;
+    model->element_group_count = 2;
+    std::uint64_t state = 12345;
+    const auto fill = [&state](GrowingTable<double> &table, std::size_t count) {
+      for (double &v : table.slice(0, count)) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        v = static_cast<double>(static_cast<std::int64_t>(state >> 20)) * 1e-9;
+      }
+    };
+    fill(model->static_modes, 3 * nodes * static_count);
+    fill(model->dynamic_modes, 3 * nodes * dynamic_count);
+    return model;
+  };
+  auto kept = make_model();
+  auto given_back = make_model();
+  const std::string expected = written([&](int unit) { write_mode_fields(unit, *kept); });
+  const std::string text =
+      written([&](int unit) { write_mode_fields(unit, *given_back, ModeTables::given_back); });
+  EXPECT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
+  EXPECT_DEATH(given_back->static_modes.span(), "read after its pages were given back");
+  EXPECT_DEATH(given_back->dynamic_modes.span(), "read after its pages were given back");
+}
 
 std::string label_line(int g) {
   std::string line = "LABEL " + std::to_string(g);

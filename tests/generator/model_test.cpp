@@ -1,7 +1,13 @@
 // The model's small types: tables indexed by the numbers the files give,
 // and the two-digit numbers of file names.
-#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/growing_table.h"
 #include "model/indexed_table.h"
 #include "model/model.h"
 #include "model/numbered_names.h"
@@ -53,6 +59,56 @@ TEST(NumberedNamesTest, TwoDigitsInTemplatesAndNames) {
   }
   Name no_digits("d/g");
   EXPECT_DEATH(put_template_number(no_digits, 1), "file template without its digits");
+}
+
+// The resident pages of [begin, end), from the system's own record.
+std::size_t resident_pages(const void *begin, const void *end) {
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(begin) / page * page;
+  const std::uintptr_t last = reinterpret_cast<std::uintptr_t>(end);
+  std::vector<unsigned char> flags((last - first + page - 1) / page);
+  if (::mincore(reinterpret_cast<void *>(first), last - first, flags.data()) != 0) {
+    return SIZE_MAX;
+  }
+  std::size_t resident = 0;
+  for (unsigned char flag : flags) {
+    resident += flag & 1;
+  }
+  return resident;
+}
+
+TEST(GrowingTableTest, PagesGivenBackLeaveTheSystemAndTheRestKeepsItsValues) {
+  constexpr std::size_t megabyte = std::size_t{1} << 20;
+  constexpr std::size_t count = 20 * megabyte / sizeof(double);
+  GrowingTable<double> table;
+  table.ensure(count);
+  std::span<double> values = table.span();
+  for (std::size_t i = 0; i < count; ++i) {
+    values[i] = static_cast<double>(i);
+  }
+  // Half of the table done with: no page below its last whole huge page
+  // before the half stays, and the other half keeps every value.
+  const std::size_t half = count / 2;
+  table.give_back_before(half);
+  const auto start = reinterpret_cast<std::uintptr_t>(values.data());
+  const std::uintptr_t huge_page = 2 * megabyte;
+  const std::uintptr_t given_back_end = (start + half * sizeof(double)) / huge_page * huge_page;
+  ASSERT_GT(given_back_end, start + 4 * megabyte);
+  EXPECT_EQ(resident_pages(values.data(), reinterpret_cast<void *>(given_back_end)), 0u);
+  for (std::size_t i = half; i < count; ++i) {
+    ASSERT_EQ(values[i], static_cast<double>(i)) << i;
+  }
+  EXPECT_EQ(table[half], static_cast<double>(half));
+  // Giving back less than before changes nothing; the rest goes when asked.
+  table.give_back_before(half / 2);
+  table.give_back_before(count);
+  EXPECT_EQ(resident_pages(values.data(), values.data() + count),
+            resident_pages(
+                reinterpret_cast<void *>((start + count * sizeof(double)) / huge_page * huge_page),
+                values.data() + count));
+  // What was given back is not to be read again.
+  EXPECT_DEATH(table.span(), "read after its pages were given back");
+  EXPECT_DEATH(table[0], "index outside a growing table");
 }
 
 } // namespace
