@@ -91,7 +91,6 @@ void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file
       ++section;
       results.add_section(section_files(shape, short_generic, {.number = section}), Direction{});
     }
-    give_back_work_table(tables);
     if (page) {
       page->add_load(load_number, results);
     }

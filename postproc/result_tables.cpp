@@ -76,16 +76,6 @@ void release_zeroed(void *memory, std::size_t bytes) noexcept {
   ::munmap(memory, mapped_bytes(bytes));
 }
 
-void give_back_work_table(ResultTables &tables) {
-  const std::size_t bytes = tables.work.size() * sizeof(Complex);
-  // A small table is the allocator's, not a mapping of its own.
-  if (bytes < smallest_mapped_table) {
-    return;
-  }
-  // Should the call fail, the pages merely stay resident.
-  ::madvise(tables.work.data(), mapped_bytes(bytes), MADV_DONTNEED);
-}
-
 std::span<double> reals(ComplexTable &table) {
   return {reinterpret_cast<double *>(table.data()), 2 * table.size()};
 }

@@ -73,10 +73,4 @@ std::span<const double> reals(const ComplexTable &table);
 // Sizes the tables for the load and zeroes the part it uses.
 void prepare_tables(ResultTables &tables, const LoadShape &shape);
 
-// Once a load's result files are read: every load writes the part of the
-// work table it reads, so that the table's pages can go back to the system
-// until the next load, for the pages of the output files in the page cache
-// to take. The table keeps its size; its values read as zero.
-void give_back_work_table(ResultTables &tables);
-
 } // namespace ssi::postproc

@@ -180,24 +180,5 @@ TEST(TableOperations, TableStorageIsZeroedOnBothSidesOfTheMappedSize) {
   }
 }
 
-// The work table between two loads: same size, its pages back with the
-// system (they read as zero), and written and read again as before.
-TEST(TableOperations, WorkTableGivenBackKeepsItsSizeAndTakesValuesAgain) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  ResultTables tables;
-  tables.work = ComplexTable((5 * huge_page + 4096 + 16) / sizeof(Complex));
-  std::fill(tables.work.begin(), tables.work.end(), Complex(1, -1));
-  const std::size_t size = tables.work.size();
-  give_back_work_table(tables);
-  ASSERT_EQ(tables.work.size(), size);
-  for (std::size_t k = 0; k < size; k += 4096 / sizeof(Complex)) {
-    ASSERT_EQ(tables.work[k], Complex(0, 0)) << k;
-  }
-  EXPECT_EQ(tables.work.back(), Complex(0, 0));
-  std::fill(tables.work.begin(), tables.work.end(), Complex(2, 3));
-  EXPECT_EQ(tables.work.front(), Complex(2, 3));
-  EXPECT_EQ(tables.work.back(), Complex(2, 3));
-}
-
 } // namespace
 } // namespace ssi::postproc
