@@ -113,7 +113,7 @@ void write_mesh_files(Model &model) {
   open_unit(field_unit, model.field_file.view(), OpenFor::staged_writing);
   write_list(unit_stdout, model.structure_subdomain,
              model.subdomains[model.structure_subdomain].groups.listed());
-  write_mode_fields(field_unit, model, ModeTables::given_back);
+  write_mode_fields_giving_back_tables(field_unit, model);
   close_unit(field_unit);
 }
 

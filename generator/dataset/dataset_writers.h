@@ -21,13 +21,11 @@ void write_interface_mesh(int unit, const Model &model);
 // the dynamic modes on its groups after the first, then every other group
 // with its description line.
 void write_mode_fields(int unit, const Model &model);
-// What becomes of the mode tables once the mode-field file is written.
-enum class ModeTables { kept, given_back };
-// The same file. With ModeTables::given_back, the mode tables (the largest
-// of the run, which nothing reads after this file) give their memory back as
-// their modes are written, so that the file's own pages in the page cache
-// can take it; they are not to be read again.
-void write_mode_fields(int unit, Model &model, ModeTables after);
+// The same file, the mode tables (the largest of the run, which nothing
+// reads after this file) giving their memory back as their modes are
+// written, so that the file's own pages in the page cache can take it; they
+// are not to be read again.
+void write_mode_fields_giving_back_tables(int unit, Model &model);
 
 // The reduced model: static matrices, then the modal values and coupling
 // columns of each dynamic mode.

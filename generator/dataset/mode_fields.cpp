@@ -125,12 +125,8 @@ void write_mode_fields(int unit, const Model &model) {
   write_fields(unit, model, nullptr, nullptr);
 }
 
-void write_mode_fields(int unit, Model &model, ModeTables after) {
-  if (after == ModeTables::given_back) {
-    write_fields(unit, model, &model.static_modes, &model.dynamic_modes);
-  } else {
-    write_fields(unit, model, nullptr, nullptr);
-  }
+void write_mode_fields_giving_back_tables(int unit, Model &model) {
+  write_fields(unit, model, &model.static_modes, &model.dynamic_modes);
 }
 
 } // namespace ssi::generator

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -38,18 +39,18 @@ void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes) {
   return grown;
 }
 
-std::size_t give_back_pages(void *base, std::size_t from, std::size_t to) {
-  // The end is taken down to a huge page, so that none is split: the rest
-  // of one goes back with the next call.
+void give_back_pages(void *base, std::size_t done_before, std::size_t done_now) {
+  // Both ends are taken down to a huge page, so that none is split: the
+  // rest of one went or goes back with the call after.
   constexpr std::uintptr_t huge_page = std::uintptr_t{2} << 20;
   const auto start = reinterpret_cast<std::uintptr_t>(base);
-  const std::uintptr_t end = (start + to) / huge_page * huge_page;
-  if (base == nullptr || end <= start + from) {
-    return from;
+  const std::uintptr_t from = std::max(start, (start + done_before) / huge_page * huge_page);
+  const std::uintptr_t to = (start + done_now) / huge_page * huge_page;
+  if (base == nullptr || to <= from) {
+    return;
   }
   // Should the call fail, the pages merely stay resident.
-  ::madvise(static_cast<char *>(base) + from, end - (start + from), MADV_DONTNEED);
-  return end - start;
+  ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
 void release_mapping(void *base, std::size_t reserved) {

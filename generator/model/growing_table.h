@@ -19,10 +19,11 @@ namespace detail {
 // sets `reserved` to the bytes now mapped.
 void *grow_mapping(void *base, std::size_t &reserved, std::size_t bytes);
 void release_mapping(void *base, std::size_t reserved);
-// Hands the pages that lie wholly in bytes `from` to `to` of a mapping back
-// to the system, which reuses them at once; they read as zero after.
-// Returns the end of what was handed back (`from` when nothing was).
-std::size_t give_back_pages(void *base, std::size_t from, std::size_t to);
+// Bytes `done_before` to `done_now` of a mapping are done with, those
+// before `done_before` given back already: hands the pages up to the last
+// huge page boundary below `done_now` back to the system, which reuses them
+// at once; they read as zero after.
+void give_back_pages(void *base, std::size_t done_before, std::size_t done_now);
 } // namespace detail
 
 template <class T> class GrowingTable {
@@ -89,8 +90,8 @@ public:
     if (n <= given_back_) {
       return;
     }
+    detail::give_back_pages(data_, given_back_ * sizeof(T), n * sizeof(T));
     given_back_ = n;
-    pages_given_back_ = detail::give_back_pages(data_, pages_given_back_, n * sizeof(T));
   }
 
 private:
@@ -99,14 +100,12 @@ private:
     std::swap(size_, other.size_);
     std::swap(reserved_, other.reserved_);
     std::swap(given_back_, other.given_back_);
-    std::swap(pages_given_back_, other.pages_given_back_);
   }
 
   T *data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t reserved_ = 0;         // bytes of address space mapped
-  std::size_t given_back_ = 0;       // elements done with (give_back_before)
-  std::size_t pages_given_back_ = 0; // bytes from the start handed back to the system
+  std::size_t reserved_ = 0;   // bytes of address space mapped
+  std::size_t given_back_ = 0; // elements done with (give_back_before)
 };
 
 } // namespace ssi::generator

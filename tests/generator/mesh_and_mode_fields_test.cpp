@@ -119,7 +119,7 @@ TEST_F(MeshFilesTest, ModeFieldFileTheSameWhenTheTablesAreGivenBack) {
   auto given_back = make_model();
   const std::string expected = written([&](int unit) { write_mode_fields(unit, *kept); });
   const std::string text =
-      written([&](int unit) { write_mode_fields(unit, *given_back, ModeTables::given_back); });
+      written([&](int unit) { write_mode_fields_giving_back_tables(unit, *given_back); });
   EXPECT_EQ(text.size(), expected.size());
   EXPECT_TRUE(text == expected);
   EXPECT_DEATH(given_back->static_modes.span(), "read after its pages were given back");
