@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
+
+#include "line_feeds.h"
 
 namespace ssi::detail {
 
@@ -30,11 +33,12 @@ ReadAhead::~ReadAhead() {
   thread_.join();
 }
 
-void ReadAhead::start(char *to, std::size_t size) {
+void ReadAhead::start(char *to, std::size_t size, std::vector<std::size_t> *feeds) {
   {
     std::lock_guard lock(mutex_);
     to_ = to;
     size_ = size;
+    feeds_ = feeds;
     asked_ = true;
     done_ = false;
   }
@@ -46,7 +50,7 @@ ssize_t ReadAhead::finish() {
   if (!thread_.joinable()) {
     started_ = false;
     asked_ = false;
-    got_ = read_asked(to_, size_);
+    got_ = read_asked(to_, size_, feeds_);
     return got_;
   }
   std::unique_lock lock(mutex_);
@@ -65,8 +69,9 @@ void ReadAhead::run() {
     asked_ = false;
     char *const to = to_;
     const std::size_t size = size_;
+    std::vector<std::size_t> *const feeds = feeds_;
     lock.unlock();
-    const ssize_t got = read_asked(to, size);
+    const ssize_t got = read_asked(to, size, feeds);
     lock.lock();
     got_ = got;
     done_ = true;
@@ -76,7 +81,7 @@ void ReadAhead::run() {
 
 // failed_ is the reading side's alone: the thread's, or the owner's when
 // there is no thread.
-ssize_t ReadAhead::read_asked(char *to, std::size_t size) {
+ssize_t ReadAhead::read_asked(char *to, std::size_t size, std::vector<std::size_t> *feeds) {
   std::size_t filled = 0;
   bool failed = failed_;
   while (!failed && filled < size) {
@@ -93,6 +98,13 @@ ssize_t ReadAhead::read_asked(char *to, std::size_t size) {
     }
   }
   failed_ = failed;
+  if (feeds != nullptr) {
+    feeds->resize((filled + counted_stretch - 1) / counted_stretch);
+    for (std::size_t k = 0; k < feeds->size(); ++k) {
+      const std::size_t at = k * counted_stretch;
+      (*feeds)[k] = count_line_feeds(to + at, std::min(counted_stretch, filled - at));
+    }
+  }
   return filled > 0 ? static_cast<ssize_t>(filled) : (failed ? ssize_t{-1} : ssize_t{0});
 }
 

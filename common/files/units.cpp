@@ -167,31 +167,35 @@ public:
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
       while (scanned < length && counted < lines) {
-        // The line feeds of the next stretches are counted on every thread
-        // when there are many: all that is held when more lines are wanted
-        // than it could hold; otherwise a chunk twice the one before each
+        // Each chunk is cut in pieces of at most a stretch: in the block read
+        // ahead, its stretches, whose line feeds the reading thread counted;
+        // elsewhere (the end of the block before, copied in front of it, or
+        // a buffer not read ahead) pieces counted here, on every thread when
+        // there are many. The chunk is all that is held when more lines are
+        // wanted than it could hold; otherwise twice the one before each
         // time, so that a few lines do not cost the count of the whole buffer.
         const std::size_t unscanned = length - scanned;
         const std::size_t chunk = lines - counted > unscanned
                                       ? unscanned
                                       : std::min(unscanned, std::max(scanned, first_chunk));
-        const std::size_t stretches = (chunk + stretch - 1) / stretch;
-        stretch_feeds_.resize(stretches);
-        for_each_share(stretches, stretches_a_thread, [&](std::size_t first, std::size_t last) {
+        cut_in_pieces(scanned, scanned + chunk);
+        for_each_share(uncounted_.size(), stretches_a_thread, [&](std::size_t first, std::size_t last) {
           for (std::size_t k = first; k < last; ++k) {
-            const std::size_t at = scanned + k * stretch;
-            stretch_feeds_[k] = detail::count_line_feeds(text + at, std::min(stretch, length - at));
+            Piece &piece = pieces_[uncounted_[k]];
+            piece.feeds = detail::count_line_feeds(text + piece.at, piece.size);
           }
         });
-        for (std::size_t k = 0; k < stretches && counted < lines; ++k) {
-          const std::size_t piece = std::min(stretch, length - scanned);
+        for (const Piece &piece : pieces_) {
+          if (counted >= lines) {
+            break;
+          }
           marks.push_back({scanned, counted});
-          if (counted + stretch_feeds_[k] < lines) {
-            counted += stretch_feeds_[k];
-            scanned += piece;
+          if (counted + piece.feeds < lines) {
+            counted += piece.feeds;
+            scanned += piece.size;
             continue;
           }
-          // The line wanted ends inside this stretch.
+          // The line wanted ends inside this piece.
           const char *at = text + scanned;
           while (counted < lines) {
             at = static_cast<const char *>(std::memchr(at, '\n', length - (at - text))) + 1;
@@ -220,7 +224,7 @@ public:
   void read_on() override {
     if (read_due_) {
       read_due_ = false;
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
     }
   }
 
@@ -230,6 +234,37 @@ public:
   }
 
 private:
+  // Cuts the held text from `from` to about `to` (bytes after begin_) in
+  // pieces, and lists those whose line feeds are still to be counted. A
+  // stretch of the block read ahead is taken whole, with its count; any
+  // other piece ends at `to` at the latest.
+  void cut_in_pieces(std::size_t from, std::size_t to) {
+    pieces_.clear();
+    uncounted_.clear();
+    for (std::size_t at = from; at < to;) {
+      const std::size_t place = begin_ + at; // in the buffer
+      std::size_t end = place + stretch;
+      std::size_t feeds = SIZE_MAX;
+      if (place >= block_begin_ && place < block_end_) {
+        const std::size_t k = (place - block_begin_) / stretch;
+        const std::size_t stretch_begin = block_begin_ + k * stretch;
+        end = std::min(stretch_begin + stretch, block_end_);
+        if (place == stretch_begin) {
+          feeds = block_feeds_[k];
+        }
+      } else if (place < block_begin_) {
+        end = std::min(end, block_begin_);
+      }
+      std::size_t size = end - place;
+      if (feeds == SIZE_MAX) {
+        size = std::min(size, to - at);
+        uncounted_.push_back(pieces_.size());
+      }
+      pieces_.push_back({at, size, feeds});
+      at += size;
+    }
+  }
+
   // The next line when it lies whole in the buffer, ended by its line feed.
   [[gnu::always_inline]] bool take_whole_line(std::string_view &line) {
     if (end_ <= begin_) {
@@ -290,6 +325,7 @@ private:
       take_block_read_ahead();
       return;
     }
+    block_begin_ = block_end_ = 0;
     if (begin_ > 0) {
       std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
       end_ -= begin_;
@@ -341,7 +377,7 @@ private:
       buffer_.resize(read_ahead_room + read_ahead_bytes);
       next_buffer_.resize(read_ahead_room + read_ahead_bytes);
       begin_ = end_ = read_ahead_room;
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
     }
     const ssize_t got = ahead_->finish();
     if (!brought_bytes(got)) {
@@ -354,6 +390,7 @@ private:
       buffer_.swap(next_buffer_);
       begin_ = read_ahead_room - held;
       end_ = read_ahead_room + size;
+      block_begin_ = read_ahead_room;
     } else {
       // More is held than the room takes: the block joins it here.
       std::memmove(buffer_.data(), buffer_.data() + begin_, held);
@@ -363,18 +400,21 @@ private:
         buffer_.resize(std::max(2 * buffer_.size(), held + size));
       }
       std::memcpy(buffer_.data() + end_, next_buffer_.data() + read_ahead_room, size);
+      block_begin_ = end_;
       end_ += size;
     }
+    block_end_ = end_;
+    block_feeds_.swap(next_block_feeds_);
     if (holding_) {
       read_due_ = true;
     } else {
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes);
+      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
     }
   }
 
   static constexpr std::size_t first_block = std::size_t{1} << 16;
   // Held lines are counted in stretches, the first chunk of them in one go.
-  static constexpr std::size_t stretch = std::size_t{16} << 10;
+  static constexpr std::size_t stretch = detail::ReadAhead::counted_stretch;
   static constexpr std::size_t first_chunk = std::size_t{256} << 10;
   // Below half a megabyte a thread, waking the others costs more than it saves.
   static constexpr std::size_t stretches_a_thread = 32;
@@ -399,7 +439,20 @@ private:
   std::unique_ptr<detail::ReadAhead> ahead_;
   bool holding_ = false;                   // in hold_lines()
   bool read_due_ = false;                  // the next block is to be read
-  std::vector<std::size_t> stretch_feeds_; // line feeds of each stretch counted
+  // The block read ahead last, from block_begin_ to block_end_ in the
+  // buffer, and the line feeds of its stretches; those of the next block.
+  std::size_t block_begin_ = 0;
+  std::size_t block_end_ = 0;
+  std::vector<std::size_t> block_feeds_;
+  std::vector<std::size_t> next_block_feeds_;
+  // A chunk of held text cut in pieces, and those still to count.
+  struct Piece {
+    std::size_t at; // after begin_
+    std::size_t size;
+    std::size_t feeds;
+  };
+  std::vector<Piece> pieces_;
+  std::vector<std::size_t> uncounted_;
 };
 
 struct Unit {

@@ -260,6 +260,44 @@ TEST(ParallelIo, ReadsTheSameValuesForEveryThreadCount) {
   }
 }
 
+// A file read ahead, read in shared loops one after the other: each loop but
+// the first begins where the one before stopped, inside a block whose line
+// feeds the reading thread counted, and a loop of one line, or of most of a
+// block, ends anywhere in one.
+TEST(ParallelIo, LoopsOneAfterTheOtherReadTheSameValuesFromAFileReadAhead) {
+  constexpr std::size_t count = 150000; // 6 MB: read ahead with 2 threads or more
+  const std::size_t loops[] = {1, 7, 33333, 1, 2, 50000, 16411, count - 99755};
+  write_file("shared.txt", node_lines(count));
+  static const Layout line{"(3(1X,1pe12.5))"};
+  const auto values_with = [&](int threads) {
+    const SharedWith shared(threads);
+    std::vector<double> values(3 * count);
+    open_unit(in_unit, "shared.txt", OpenFor::reading);
+    std::string_view heading;
+    detail::input_of(in_unit).next_line(heading);
+    std::size_t first = 0;
+    for (const std::size_t statements : loops) {
+      read_in_parallel(in_unit, statements, 1, detail::ItemKind::real, [&](std::size_t k) {
+        return try_read(in_unit, line, std::span<double>(values).subspan(3 * (first + k), 3));
+      });
+      first += statements;
+    }
+    std::array<char, 8> after{};
+    static const Layout word{"(A8)"};
+    read(in_unit, word, std::span<char>(after));
+    EXPECT_EQ(std::string(after.data(), after.size()), "AFTER   ");
+    EXPECT_EQ(unit_line_number(in_unit), count + 2);
+    close_unit(in_unit);
+    return values;
+  };
+  const std::vector<double> alone = values_with(1);
+  EXPECT_NEAR(alone[3 * count - 1], component(count - 1, 2), 1e-9);
+  for (const int threads : {2, 4}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(values_with(threads), alone);
+  }
+}
+
 // A failure anywhere in the lines shared out: the statements before it are
 // read, and the run stops with the diagnostic of the plain loop, at the same
 // line.
