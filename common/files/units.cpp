@@ -433,18 +433,19 @@ private:
   bool failed_ = false;
   bool last_read_filled_ = false;
   std::vector<char> next_buffer_; // the block being read ahead
-  // Declared after the buffer it reads into, so that it ends (waiting for a
-  // read in flight, as when a stop leaves one) before the buffer goes, and
-  // before the file is closed.
-  std::unique_ptr<detail::ReadAhead> ahead_;
-  bool holding_ = false;                   // in hold_lines()
-  bool read_due_ = false;                  // the next block is to be read
   // The block read ahead last, from block_begin_ to block_end_ in the
-  // buffer, and the line feeds of its stretches; those of the next block.
+  // buffer, and the line feeds of its stretches; those of the block being
+  // read ahead, which the reading thread counts into.
   std::size_t block_begin_ = 0;
   std::size_t block_end_ = 0;
   std::vector<std::size_t> block_feeds_;
   std::vector<std::size_t> next_block_feeds_;
+  // Declared after the buffer it reads into and the counts it counts into,
+  // so that it ends (waiting for a read in flight, as when a stop leaves one)
+  // before they go, and before the file is closed.
+  std::unique_ptr<detail::ReadAhead> ahead_;
+  bool holding_ = false;                   // in hold_lines()
+  bool read_due_ = false;                  // the next block is to be read
   // A chunk of held text cut in pieces, and those still to count.
   struct Piece {
     std::size_t at; // after begin_

@@ -298,6 +298,27 @@ TEST(ParallelIo, LoopsOneAfterTheOtherReadTheSameValuesFromAFileReadAhead) {
   }
 }
 
+// A failure in the middle of a file read ahead, whose next block is read and
+// its line feeds counted beside the parsing: the run stops with the plain
+// loop's diagnostic, at the same line.
+TEST(ParallelIo, AFailedReadInAFileReadAheadStopsAsTheLoopWould) {
+  constexpr std::size_t count = 150000;
+  std::string text = node_lines(count);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < 70001; ++k) {
+    at = text.find('\n', at) + 1;
+  }
+  text.replace(at + 5, 1, "?");
+  write_file("shared.txt", text);
+  const ReadOutcome alone = read_with(1, count, 1);
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.line_number, 70002U);
+  for (const int threads : {2, 4}) {
+    SCOPED_TRACE(threads);
+    expect_same(read_with(threads, count, 1), alone);
+  }
+}
+
 // A failure anywhere in the lines shared out: the statements before it are
 // read, and the run stops with the diagnostic of the plain loop, at the same
 // line.
