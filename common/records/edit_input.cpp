@@ -9,8 +9,11 @@
 #include <fast_float/fast_float.h>
 
 #include "read_failure.h"
+#include "short_real_fields.h"
 
 namespace ssi::detail {
+
+using namespace real_fields;
 
 namespace {
 // A field that does not convert is noted for the refusal that may follow;
@@ -66,11 +69,6 @@ namespace {
 
 inline bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 
-// The powers of ten that a double holds exactly.
-constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr std::int64_t largest_exact_power = 22;
 constexpr std::uint64_t largest_exact_mantissa = std::uint64_t{1} << 53;
 // As many significant digits as a 64-bit integer always holds.
 constexpr int kept_digits = 19;
@@ -98,19 +96,6 @@ struct DecimalNumber {
   }
   ++number.digits_past;
   number.nonzero_digit_past |= digit != 0;
-}
-
-// The mantissa times or divided by an exact power of ten: both exact, one
-// rounding, hence the correctly rounded value.
-[[gnu::always_inline]] inline double exact_product(bool negative, std::uint64_t mantissa,
-                                                   std::int64_t power) {
-  double result = static_cast<double>(mantissa);
-  if (power < 0) {
-    result /= exact_powers_of_ten[-power];
-  } else {
-    result *= exact_powers_of_ten[power];
-  }
-  return negative ? -result : result;
 }
 
 enum class Conversion { done, too_large, undecided };
@@ -254,25 +239,6 @@ bool convert_or_refuse(std::string_view field, const DecimalNumber &number, doub
   }
 }
 
-// Eight characters as one word, the first in the low byte.
-[[gnu::always_inline]] inline std::uint64_t load_word(const char *p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) {
-    word = __builtin_bswap64(word);
-  }
-  return word;
-}
-
-// Nonzero bits in each byte of `word` that is not a digit (as in
-// leading_digits(); a carry out of a byte can only mark a digit after it,
-// never pass a non-digit off as a digit).
-[[gnu::always_inline]] inline std::uint64_t non_digit_bytes(std::uint64_t word) {
-  constexpr std::uint64_t high_halves = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t threes = 0x3030303030303030;
-  return ((word & high_halves) ^ threes) | (((word + 0x0606060606060606) & high_halves) ^ threes);
-}
-
 // Eight characters at once: how many digits lead them, and their value.
 // A byte is a digit when its high half is 3 and stays 3 with 6 added; a carry
 // out of a byte only reaches the bytes after it, past the first non-digit.
@@ -300,9 +266,6 @@ struct DigitRun {
   return {length, digits};
 }
 
-constexpr std::uint64_t integer_powers_of_ten[] = {1,      10,      100,      1000,     10000,
-                                                   100000, 1000000, 10000000, 100000000};
-
 // Digits from p on, into the mantissa; returns where they end. Past 19 digits
 // the mantissa wraps, and the caller, who counts them, looks no further at it.
 [[gnu::always_inline]] inline const char *take_digits(const char *p, const char *end,
@@ -321,99 +284,11 @@ constexpr std::uint64_t integer_powers_of_ten[] = {1,      10,      100,      10
   return p;
 }
 
-bool parse_real_plain(std::string_view field, int digits, int scale, double &value);
 bool parse_real_general(std::string_view field, int digits, int scale, double &value);
-
-// The two shapes that fill the big files, " -1.73499E-01" (1PE12.5) and
-// "  -0.352334E+03" (E15.6): blanks, an optional sign, one digit, a point,
-// one to six digits, E, a sign and two digits, up to the field's last
-// column. They are recognised from the end, in two words: the last four
-// characters (the exponent) and the eight before them (the digits and the
-// point). Digits, point and exponent are those of the plain form, so the
-// value is the plain form's, through the same product; a field of any other
-// shape is left to it (false).
-// Narrower fields are left to the plain form: the eight characters before
-// the exponent are read as one word.
-constexpr std::size_t short_shape_width = 12;
-
-[[gnu::always_inline]] inline bool parse_short_shape(std::string_view field, double &value) {
-  const std::size_t n = field.size();
-  if (n < short_shape_width) {
-    return false;
-  }
-  const char *const exponent = field.data() + n - 4;
-  const auto exponent_sign = static_cast<unsigned char>(exponent[1]);
-  const auto tens = static_cast<unsigned char>(exponent[2] - '0');
-  const auto units = static_cast<unsigned char>(exponent[3] - '0');
-  if (exponent[0] != 'E' || (exponent_sign != '+' && exponent_sign != '-') || tens > 9 ||
-      units > 9) {
-    return false;
-  }
-  // Little-endian order: the last character is the top byte. The fraction
-  // digits are the top bytes up to the first non-digit, which must be the
-  // point, with one digit before it.
-  const std::uint64_t word = load_word(exponent - 8);
-  const std::uint64_t non_digits = non_digit_bytes(word);
-  const int fraction_digits = std::countl_zero(non_digits) / 8;
-  if (fraction_digits == 0 || fraction_digits > 6) {
-    return false;
-  }
-  const int point_byte = 7 - fraction_digits;
-  if (static_cast<char>(word >> (8 * point_byte)) != '.' ||
-      ((non_digits >> (8 * (point_byte - 1))) & 0xFF) != 0) {
-    return false;
-  }
-  // Before the leading digit: an optional sign after blanks only.
-  const char *const leading_digit = exponent - 8 + point_byte - 1;
-  const char *blanks_end = leading_digit;
-  bool negative = false;
-  if (blanks_end > field.data() && (blanks_end[-1] == '-' || blanks_end[-1] == '+')) {
-    --blanks_end;
-    negative = *blanks_end == '-';
-  }
-  for (const char *p = field.data(); p < blanks_end; ++p) {
-    if (*p != ' ') {
-      return false;
-    }
-  }
-  // The fraction digits alone, in the top bytes with zeros below them (kept
-  // before the threes are taken off, so that nothing borrows from them),
-  // then combined as leading_digits() combines its run.
-  const std::uint64_t fraction_bytes = ~std::uint64_t{0} << (8 * (8 - fraction_digits));
-  std::uint64_t digits = (word & fraction_bytes) - (0x3030303030303030 & fraction_bytes);
-  digits = digits * 10 + (digits >> 8);
-  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
-  digits = (((digits & byte_pairs) * 0x000F424000000064) +
-            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
-           32;
-  const std::uint64_t mantissa =
-      static_cast<std::uint64_t>(*leading_digit - '0') * integer_powers_of_ten[fraction_digits] +
-      digits;
-  const int exponent_magnitude = tens * 10 + units;
-  const std::int64_t power =
-      (exponent_sign == '-' ? -exponent_magnitude : exponent_magnitude) - fraction_digits;
-  if (power >= -largest_exact_power && power <= largest_exact_power) [[likely]] {
-    value = exact_product(negative, mantissa, power);
-    return true;
-  }
-  return false;
-}
-
 } // namespace
 
-// The file shapes first, on their own: the set-up that the other roads need
-// is paid by their fields alone.
-bool parse_real(std::string_view field, int digits, int scale, double &value) {
-  if (parse_short_shape(field, value)) [[likely]] {
-    return true;
-  }
-  return parse_real_plain(field, digits, scale, value);
-}
-
-namespace {
-
-[[gnu::noinline]] bool parse_real_plain(std::string_view field, int digits, int scale,
-                                        double &value) {
+// A field of neither shape of the big files.
+bool parse_real_other_shapes(std::string_view field, int digits, int scale, double &value) {
   // One pass over the plain form, [sign]digits[.digits][E[sign]digits] up to
   // the last column with at most 19 digits, as the writers make it; anything
   // else takes the general road.
@@ -492,6 +367,8 @@ namespace {
   number.negative = negative;
   return convert_or_refuse(field, number, value);
 }
+
+namespace {
 
 // Any field the plain form does not take: blanks anywhere are skipped, the
 // exponent may be E, D or Q, or a bare sign, with blanks around its digits.
