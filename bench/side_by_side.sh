@@ -13,6 +13,14 @@
 # after / before taken pair by pair, and what they mean as a speed-up.
 # The exit status is 1 when a run failed or the outputs differ.
 #
+# With WARM_UP=1, each timed run comes right after an untimed run of the same
+# build in the same folder. On a virtual machine whose host takes back the
+# memory the guest frees, a run is charged for every page that its
+# predecessor did not leave it: right after a run of the other build, whose
+# tables are laid out otherwise (small pages against huge ones), that was up
+# to 0.6 s of system time for ptmurve. With the warm-up every run follows one
+# of its own, as when a user runs one build again and again.
+#
 # Usage: bench/side_by_side.sh BEFORE_BUILD AFTER_BUILD FULL_SCALE_FOLDER [PAIRS] [WORK_FOLDER]
 # Each build folder holds generator/gtmurve and postproc/ptmurve;
 # FULL_SCALE_FOLDER is the work folder of full_scale.sh, whose generator/ and
@@ -52,6 +60,13 @@ make_run_folder() {
 # RUN_FOLDER THREADS PROGRAM ANSWERS TIMES: one timed run, its outputs of the
 # run before removed first; appends "wall processor peak-kB" to TIMES.
 timed_run() {
+  if [ "${WARM_UP:-0}" = 1 ]; then
+    find "$1" -type f -delete
+    if ! (cd "$1" && OMP_NUM_THREADS=$2 "$3" < "$4" > stdout.txt 2> stderr.txt); then
+      echo "$3 failed with OMP_NUM_THREADS=$2; see $1/stderr.txt" >&2
+      exit 1
+    fi
+  fi
   find "$1" -type f -delete
   if ! (cd "$1" && OMP_NUM_THREADS=$2 /usr/bin/time -f '%e %U %S %M' -o ../time.txt \
       "$3" < "$4" > stdout.txt 2> stderr.txt); then
