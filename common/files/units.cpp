@@ -179,12 +179,13 @@ public:
                                       ? unscanned
                                       : std::min(unscanned, std::max(scanned, first_chunk));
         cut_in_pieces(scanned, scanned + chunk);
-        for_each_share(uncounted_.size(), stretches_a_thread, [&](std::size_t first, std::size_t last) {
-          for (std::size_t k = first; k < last; ++k) {
-            Piece &piece = pieces_[uncounted_[k]];
-            piece.feeds = detail::count_line_feeds(text + piece.at, piece.size);
-          }
-        });
+        for_each_share(uncounted_.size(), stretches_a_thread,
+                       [&](std::size_t first, std::size_t last) {
+                         for (std::size_t k = first; k < last; ++k) {
+                           Piece &piece = pieces_[uncounted_[k]];
+                           piece.feeds = detail::count_line_feeds(text + piece.at, piece.size);
+                         }
+                       });
         for (const Piece &piece : pieces_) {
           if (counted >= lines) {
             break;
@@ -444,8 +445,8 @@ private:
   // so that it ends (waiting for a read in flight, as when a stop leaves one)
   // before they go, and before the file is closed.
   std::unique_ptr<detail::ReadAhead> ahead_;
-  bool holding_ = false;                   // in hold_lines()
-  bool read_due_ = false;                  // the next block is to be read
+  bool holding_ = false;  // in hold_lines()
+  bool read_due_ = false; // the next block is to be read
   // A chunk of held text cut in pieces, and those still to count.
   struct Piece {
     std::size_t at; // after begin_
