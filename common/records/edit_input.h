@@ -11,10 +11,11 @@
 namespace ssi::detail {
 
 bool parse_integer(std::string_view field, std::int64_t &value);
-// With no point in the field, the last d digits are decimals; with a scale
-// factor k and no exponent, the value is divided by 10^k.
+// A real field of neither shape of the big files, out of line.
 bool parse_real_other_shapes(std::string_view field, int digits, int scale, double &value);
-// The file shapes first, where the statement reads them; the others out of line.
+// With no point in the field, the last d digits are decimals; with a scale
+// factor k and no exponent, the value is divided by 10^k. The two shapes of
+// the big files are converted where the statement reads them.
 [[gnu::always_inline]] inline bool parse_real(std::string_view field, int digits, int scale,
                                               double &value) {
   if (real_fields::parse_short_shape(field, value)) [[likely]] {

@@ -49,6 +49,7 @@ inline constexpr std::int64_t largest_exact_power = 22;
   return ((word & high_halves) ^ threes) | (((word + 0x0606060606060606) & high_halves) ^ threes);
 }
 
+// The powers of ten up to the eighth, as integers.
 inline constexpr std::uint64_t integer_powers_of_ten[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
