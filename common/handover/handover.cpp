@@ -62,6 +62,16 @@ std::array<std::int64_t, N> read_counts(int unit,
   return fields;
 }
 
+// The counts and sizes of the file give the rows and columns of the tables,
+// and the loads and sections the run goes through: a negative one would put
+// rows before the first, or sections where the tables have no room.
+void refuse_negative(const InputLine &at, std::int64_t value) {
+  if (value < 0) {
+    stop_at_line(at, expected_found("dimension positive ou nulle attendue", std::to_string(value)),
+                 listed_stop(" dimension negative dans le fichier de passage"));
+  }
+}
+
 } // namespace
 
 void write_handover(int unit, const Header &header, std::span<const LoadGroup> loads) {
@@ -122,16 +132,11 @@ Header read_header(int unit, std::string_view expected_generic_name) {
   header.control_element_count = sizes[2];
   header.modal_dof_count = sizes[3];
   header.force_frequency_count = sizes[4];
-  // The sizes give the rows and columns of every table of the run; a
-  // negative one would put rows before the first.
   for (const std::int64_t size : sizes) {
-    if (size < 0) {
-      stop_at_line(header.sizes_at,
-                   expected_found("dimension positive ou nulle attendue", std::to_string(size)),
-                   listed_stop(" dimension negative dans le fichier de passage"));
-    }
+    refuse_negative(header.sizes_at, size);
   }
   header.load_count = read_counts<1>(unit)[0];
+  refuse_negative(last_line_read(unit), header.load_count);
   read_list(unit, header.inclined_waves, header.force_file_given, header.load_postprocessing);
   return header;
 }
@@ -150,12 +155,16 @@ LoadGroup read_load_group(int unit) {
         listed_stop(" type de chargement inconnu dans le fichier de passage"));
   }
   load.kind = static_cast<LoadKind>(counts[3]);
+  for (std::size_t k = 0; k < 3; ++k) {
+    refuse_negative(load.counts_at, counts[k]);
+  }
 
   FixedString<80> axis_line;
   read(unit, whole_line(), axis_line);
   load.in_frequency = axis_line.view().find(frequency_axis_word) != std::string_view::npos;
   load.axis_length = read_counts<1>(unit)[0];
   load.axis_length_at = last_line_read(unit);
+  refuse_negative(load.axis_length_at, load.axis_length);
 
   if (load.soil_point_count > max_soil_points_per_load) {
     stop_at_line(

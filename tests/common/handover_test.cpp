@@ -39,7 +39,7 @@ TEST(HandOver, WhatIsWrittenReadsBackFieldForField) {
   loads[2].fluid_point_count = 4;
   loads[2].kind = LoadKind::fluid_sources;
   loads[2].in_frequency = true;
-  loads[2].axis_length = -9999;
+  loads[2].axis_length = 9999;
 
   open_unit(unit, "handover.txt", OpenFor::writing);
   write_handover(unit, header, loads);
