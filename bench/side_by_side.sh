@@ -57,22 +57,24 @@ make_run_folder() {
   done
 }
 
-# RUN_FOLDER THREADS PROGRAM ANSWERS TIMES: one timed run, its outputs of the
-# run before removed first; appends "wall processor peak-kB" to TIMES.
-timed_run() {
-  if [ "${WARM_UP:-0}" = 1 ]; then
-    find "$1" -type f -delete
-    if ! (cd "$1" && OMP_NUM_THREADS=$2 "$3" < "$4" > stdout.txt 2> stderr.txt); then
-      echo "$3 failed with OMP_NUM_THREADS=$2; see $1/stderr.txt" >&2
-      exit 1
-    fi
-  fi
+# RUN_FOLDER THREADS PROGRAM ANSWERS: one run under /usr/bin/time, its
+# outputs of the run before removed first; its figures in ../time.txt.
+run_once() {
   find "$1" -type f -delete
   if ! (cd "$1" && OMP_NUM_THREADS=$2 /usr/bin/time -f '%e %U %S %M' -o ../time.txt \
       "$3" < "$4" > stdout.txt 2> stderr.txt); then
     echo "$3 failed with OMP_NUM_THREADS=$2; see $1/stderr.txt" >&2
     exit 1
   fi
+}
+
+# RUN_FOLDER THREADS PROGRAM ANSWERS TIMES: one timed run (after the untimed
+# one of WARM_UP=1); appends "wall processor peak-kB" to TIMES.
+timed_run() {
+  if [ "${WARM_UP:-0}" = 1 ]; then
+    run_once "$1" "$2" "$3" "$4"
+  fi
+  run_once "$1" "$2" "$3" "$4"
   awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$(dirname "$1")/time.txt" >> "$5"
 }
 

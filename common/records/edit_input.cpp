@@ -255,15 +255,8 @@ struct DigitRun {
   if (length == 0) {
     return {0, 0};
   }
-  // The digits to the top bytes, zeros before them; then pairs, fours and
-  // eights of digits are combined by multiplications.
-  std::uint64_t digits = (word - threes) << (8 * (8 - length));
-  digits = digits * 10 + (digits >> 8);
-  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
-  digits = (((digits & byte_pairs) * 0x000F424000000064) +
-            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
-           32;
-  return {length, digits};
+  // The digits to the top bytes, zeros before them.
+  return {length, combine_digit_bytes((word - threes) << (8 * (8 - length)))};
 }
 
 // Digits from p on, into the mantissa; returns where they end. Past 19 digits

@@ -49,6 +49,17 @@ inline constexpr std::int64_t largest_exact_power = 22;
   return ((word & high_halves) ^ threes) | (((word + 0x0606060606060606) & high_halves) ^ threes);
 }
 
+// Up to eight digit values, one a byte in the top bytes with zeros below
+// them, as one number: pairs, fours and eights combined by multiplications.
+[[gnu::always_inline]] inline std::uint64_t combine_digit_bytes(std::uint64_t digits) {
+  digits = digits * 10 + (digits >> 8);
+  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
+  digits = (((digits & byte_pairs) * 0x000F424000000064) +
+            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
+           32;
+  return digits;
+}
+
 // The powers of ten up to the eighth, as integers.
 inline constexpr std::uint64_t integer_powers_of_ten[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
@@ -106,15 +117,10 @@ constexpr std::size_t short_shape_width = 12;
     }
   }
   // The fraction digits alone, in the top bytes with zeros below them (kept
-  // before the threes are taken off, so that nothing borrows from them),
-  // then combined in pairs, fours and eights by multiplications.
+  // before the threes are taken off, so that nothing borrows from them).
   const std::uint64_t fraction_bytes = ~std::uint64_t{0} << (8 * (8 - fraction_digits));
-  std::uint64_t digits = (word & fraction_bytes) - (0x3030303030303030 & fraction_bytes);
-  digits = digits * 10 + (digits >> 8);
-  constexpr std::uint64_t byte_pairs = 0x000000FF000000FF;
-  digits = (((digits & byte_pairs) * 0x000F424000000064) +
-            (((digits >> 16) & byte_pairs) * 0x0000271000000001)) >>
-           32;
+  const std::uint64_t digits =
+      combine_digit_bytes((word & fraction_bytes) - (0x3030303030303030 & fraction_bytes));
   const std::uint64_t mantissa =
       static_cast<std::uint64_t>(*leading_digit - '0') * integer_powers_of_ten[fraction_digits] +
       digits;
