@@ -383,9 +383,11 @@ template <int digits, int scale>
   }
   char *p = out + (width - length);
   blanks_before(out, width, width - length);
-  if (negative != 0) {
-    *p++ = '-';
-  }
+  // The sign without a branch on it, since the signs of a table follow no
+  // pattern that a branch could be predicted by: a minus that the first
+  // character of a positive value covers.
+  *p = '-';
+  p += negative;
   if constexpr (scale == 0) {
     p[0] = '0';
     p[1] = '.';

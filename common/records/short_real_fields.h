@@ -27,7 +27,10 @@ inline constexpr std::int64_t largest_exact_power = 22;
   } else {
     result *= exact_powers_of_ten[power];
   }
-  return negative ? -result : result;
+  // The sign as a bit, not a branch: the signs of a file's values follow no
+  // pattern that a branch could be predicted by.
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(result) |
+                               (static_cast<std::uint64_t>(negative) << 63));
 }
 
 // Eight characters as one word, the first in the low byte.
@@ -103,18 +106,28 @@ constexpr std::size_t short_shape_width = 12;
       ((non_digits >> (8 * (point_byte - 1))) & 0xFF) != 0) {
     return false;
   }
-  // Before the leading digit: an optional sign after blanks only.
+  // Before the leading digit: an optional sign after blanks only, checked
+  // in one word of the field's first eight characters without a branch on
+  // the sign (whether there is one, and so how many blanks, changes from
+  // value to value). A longer run before the digit is left to the plain form.
   const char *const leading_digit = exponent - 8 + point_byte - 1;
-  const char *blanks_end = leading_digit;
-  bool negative = false;
-  if (blanks_end > field.data() && (blanks_end[-1] == '-' || blanks_end[-1] == '+')) {
-    --blanks_end;
-    negative = *blanks_end == '-';
+  const auto before = static_cast<std::size_t>(leading_digit - field.data());
+  if (before > 8) {
+    return false;
   }
-  for (const char *p = field.data(); p < blanks_end; ++p) {
-    if (*p != ' ') {
-      return false;
-    }
+  const std::uint64_t first_word = load_word(field.data());
+  const std::uint64_t before_bytes =
+      before == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * before)) - 1;
+  // The character just before the digit (none when the digit is first).
+  const unsigned last_shift = 8 * ((before - 1) & 7);
+  const std::uint64_t any_before = -static_cast<std::uint64_t>(before != 0);
+  const std::uint64_t last_before = (first_word >> last_shift) & 0xFF & any_before;
+  const bool negative = last_before == '-';
+  const bool signed_value = negative || last_before == '+';
+  const std::uint64_t sign_byte =
+      (std::uint64_t{0xFF} << last_shift) & -static_cast<std::uint64_t>(signed_value);
+  if (((first_word ^ 0x2020202020202020) & before_bytes & ~sign_byte) != 0) {
+    return false;
   }
   // The fraction digits alone, in the top bytes with zeros below them (kept
   // before the threes are taken off, so that nothing borrows from them).
