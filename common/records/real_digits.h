@@ -146,12 +146,14 @@ inline std::optional<RoundedDecimal> round_to_significant_digits(double magnitud
   const std::uint64_t fraction = high << (64 - shift) | middle >> shift;
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
   const std::uint64_t top = whole_powers_of_ten[significant];
-  bool up = false;
+  // Whether to round up, as a number rather than a branch: it is the
+  // fraction's first bit, which follows no pattern from value to value.
+  std::uint64_t up = 0;
   if (integer < top) {
     if (fraction == half) {
       return std::nullopt;
     }
-    up = fraction > half;
+    up = fraction >> 63;
   } else {
     // One digit too many: a tenth of y', as the proof shows.
     const std::uint64_t tenth = integer / 10;
@@ -159,11 +161,11 @@ inline std::optional<RoundedDecimal> round_to_significant_digits(double magnitud
     if (last == 5 && fraction < 10) {
       return std::nullopt;
     }
-    up = last >= 5;
+    up = (4 - last) >> 63;
     integer = tenth;
     --q;
   }
-  const std::uint64_t rounded = integer + (up ? 1 : 0);
+  const std::uint64_t rounded = integer + up;
   if (rounded == top) {
     // 9.99...5 and above carry into the next power of ten.
     return RoundedDecimal{whole_powers_of_ten[significant - 1], 1 - q};
