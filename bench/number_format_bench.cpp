@@ -33,21 +33,32 @@
 
 namespace {
 
+std::vector<double> spread_values(std::size_t count) {
+  std::mt19937_64 random(12345);
+  std::uniform_real_distribution<double> exponent(-30.0, 30.0);
+  std::vector<double> v(count);
+  for (double &x : v) {
+    x = std::pow(10.0, exponent(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
+  }
+  return v;
+}
+
 const std::vector<double> &values() {
-  static const std::vector<double> list = [] {
-    std::mt19937_64 random(12345);
-    std::uniform_real_distribution<double> exponent(-30.0, 30.0);
-    std::vector<double> v(4096);
-    for (double &x : v) {
-      x = std::pow(10.0, exponent(random)) * (random() % 2 == 0 ? 1.0 : -1.0);
-    }
-    return v;
-  }();
+  static const std::vector<double> list = spread_values(4096);
   return list;
 }
 
-template <class Edit> void run(benchmark::State &state, Edit &&edit) {
-  const std::vector<double> &v = values();
+// Edited again and again, 4096 values teach the processor's branch
+// predictor their signs and roundings, which the values of a run's tables
+// never repeat: the *_unrepeated fields take a million values once a pass,
+// as a run does.
+const std::vector<double> &unrepeated_values() {
+  static const std::vector<double> list = spread_values(std::size_t{1} << 20);
+  return list;
+}
+
+template <class Edit>
+void run(benchmark::State &state, Edit &&edit, const std::vector<double> &v = values()) {
   char out[64];
   for (auto _ : state) {
     for (const double x : v) {
@@ -70,6 +81,21 @@ void field_e15_6(benchmark::State &state) {
 }
 void field_e15_6_to_chars(benchmark::State &state) {
   run(state, [](char *out, double x) { ssi::detail::edit_exponent_by_to_chars(out, 15, 6, 0, x); });
+}
+void field_1pe12_5_unrepeated(benchmark::State &state) {
+  run(
+      state, [](char *out, double x) { ssi::detail::edit_exponent(out, 12, 5, 1, x); },
+      unrepeated_values());
+}
+void field_e15_6_unrepeated(benchmark::State &state) {
+  run(
+      state, [](char *out, double x) { ssi::detail::edit_exponent(out, 15, 6, 0, x); },
+      unrepeated_values());
+}
+void field_e15_6_to_chars_unrepeated(benchmark::State &state) {
+  run(
+      state, [](char *out, double x) { ssi::detail::edit_exponent_by_to_chars(out, 15, 6, 0, x); },
+      unrepeated_values());
 }
 void field_e18_10(benchmark::State &state) {
   run(state, [](char *out, double x) { ssi::detail::edit_exponent(out, 18, 10, 0, x); });
@@ -108,6 +134,9 @@ BENCHMARK(field_1pe12_5);
 BENCHMARK(field_1pe12_5_to_chars);
 BENCHMARK(field_e15_6);
 BENCHMARK(field_e15_6_to_chars);
+BENCHMARK(field_1pe12_5_unrepeated);
+BENCHMARK(field_e15_6_unrepeated);
+BENCHMARK(field_e15_6_to_chars_unrepeated);
 BENCHMARK(field_e18_10);
 BENCHMARK(field_e18_10_to_chars);
 BENCHMARK(field_f12_5);

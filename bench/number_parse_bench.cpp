@@ -8,7 +8,8 @@
 //   - "list":      list-directed reals with 17 significant digits;
 //   - "f10.3":     "   -12.345" fixed fields;
 //   - "f10.2 no point": "    -12345" read with two implied decimals;
-//   - "e15.6":     "  -0.352334E+03" as the solver's result files hold them.
+//   - "e15.6":     "  -0.352334E+03" as the solver's result files hold them;
+//   - the first and the last again, a million fields each ("unrepeated").
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -44,21 +45,26 @@ std::string to_text(double value, std::chars_format format, int precision) {
   return std::string(buffer, result.ptr);
 }
 
+// Converted again and again, 4096 fields teach the processor's branch
+// predictor their signs, which the fields of a run's files never repeat: the
+// "unrepeated" sets hold a million fields, each converted once a pass.
+constexpr int unrepeated_fields_per_set = 1 << 20;
+
 // Values of the runs' spread: signs, magnitudes from 1e-12 to 1e12.
-std::vector<double> sample_values() {
+std::vector<double> sample_values(int count) {
   std::mt19937_64 random(12345);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
   std::uniform_int_distribution<int> power(-12, 12);
-  std::vector<double> values(fields_per_set);
+  std::vector<double> values(static_cast<std::size_t>(count));
   for (double &value : values) {
     value = mantissa(random) * std::pow(10.0, power(random)) * (random() % 3 == 0 ? -1.0 : 1.0);
   }
   return values;
 }
 
-const FieldSet &field_set(int shape) {
-  static const std::vector<FieldSet> sets = [] {
-    const std::vector<double> values = sample_values();
+std::vector<FieldSet> make_sets(int count) {
+  {
+    const std::vector<double> values = sample_values(count);
     std::vector<FieldSet> made(5);
     for (const double value : values) {
       // 1pe12.5: one digit before the point, five after, E and a signed
@@ -91,11 +97,25 @@ const FieldSet &field_set(int shape) {
     made[3].digits = 2;
     made[4].digits = 6;
     return made;
-  }();
-  return sets[static_cast<std::size_t>(shape)];
+  }
 }
 
-const char *const shape_names[] = {"1pe12.5", "list", "f10.3", "f10.2 no point", "e15.6"};
+// Shapes 0 to 4 as named below; 5 and 6 are 1pe12.5 and e15.6 unrepeated.
+const FieldSet &field_set(int shape) {
+  static const std::vector<FieldSet> sets = make_sets(fields_per_set);
+  if (shape < 5) {
+    return sets[static_cast<std::size_t>(shape)];
+  }
+  static const std::vector<FieldSet> unrepeated = [] {
+    std::vector<FieldSet> made = make_sets(unrepeated_fields_per_set);
+    return std::vector<FieldSet>{std::move(made[0]), std::move(made[4])};
+  }();
+  return unrepeated[static_cast<std::size_t>(shape - 5)];
+}
+
+const char *const shape_names[] = {"1pe12.5",         "list",  "f10.3",
+                                   "f10.2 no point",  "e15.6", "1pe12.5 unrepeated",
+                                   "e15.6 unrepeated"};
 
 template <class Convert> void run(benchmark::State &state, Convert convert) {
   const FieldSet &set = field_set(static_cast<int>(state.range(0)));
@@ -140,9 +160,9 @@ void fast_float_alone(benchmark::State &state) {
   });
 }
 
-BENCHMARK(through_standard_form)->DenseRange(0, 4);
-BENCHMARK(in_one_pass)->DenseRange(0, 4);
-BENCHMARK(fast_float_alone)->DenseRange(0, 4);
+BENCHMARK(through_standard_form)->DenseRange(0, 6);
+BENCHMARK(in_one_pass)->DenseRange(0, 6);
+BENCHMARK(fast_float_alone)->DenseRange(0, 6);
 
 } // namespace
 
