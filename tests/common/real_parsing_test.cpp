@@ -214,6 +214,18 @@ TEST(RealParsing, SameAsStandardFormAtTheEdgesOfTheFileShapes) {
       {"     1.5E+00", 0, 0},
       {"    -1.5E-09", 0, 0},
       {"   0.100000E+00", 0, 3},
+      // Eight characters before the leading digit, the most the shapes'
+      // check takes in one word, and nine; a sign or a letter where only
+      // blanks may stand.
+      {"       -0.352334E+03", 6, 0},
+      {"        0.352334E+03", 6, 0},
+      {"        -0.352334E+03", 6, 0},
+      {"         0.352334E+03", 6, 0},
+      {"-      -0.352334E+03", 6, 0},
+      {"x       0.352334E+03", 6, 0},
+      {" -     +0.352334E+03", 6, 0},
+      {"+-1.73499E-01", 5, 1},
+      {"--1.73499E-01", 5, 1},
       // Seven digits or more after the point, or more than one before it.
       {" 1.234567E+05", 5, 1},
       {"1.2345678E+05", 5, 1},
