@@ -63,41 +63,38 @@ std::vector<double> sample_values(int count) {
 }
 
 std::vector<FieldSet> make_sets(int count) {
-  {
-    const std::vector<double> values = sample_values(count);
-    std::vector<FieldSet> made(5);
-    for (const double value : values) {
-      // 1pe12.5: one digit before the point, five after, E and a signed
-      // two-digit exponent.
-      std::string e = to_text(value, std::chars_format::scientific, 5);
-      e[e.find('e')] = 'E';
-      made[0].fields.push_back(right_aligned(e, 12));
-      made[1].fields.push_back(to_text(value, std::chars_format::general, 17));
-      const double fixed_value = std::fmod(value, 1e5);
-      made[2].fields.push_back(
-          right_aligned(to_text(fixed_value, std::chars_format::fixed, 3), 10));
-      made[3].fields.push_back(
-          right_aligned(std::to_string(static_cast<long long>(std::round(fixed_value * 100))), 10));
-      // e15.6: "0." and six digits, the exponent one more than the 1p form's.
-      const std::size_t letter = e.find('E');
-      const bool negative = e[0] == '-';
-      const std::size_t first_digit = negative ? 1 : 0;
-      const int exponent = std::stoi(e.substr(letter + 1)) + 1;
-      const int magnitude = std::abs(exponent);
-      const char exponent_text[] = {'E', exponent < 0 ? '-' : '+',
-                                    static_cast<char>('0' + magnitude / 10),
-                                    static_cast<char>('0' + magnitude % 10), '\0'};
-      made[4].fields.push_back(
-          right_aligned(std::string(negative ? "-" : "") + "0." + e.substr(first_digit, 1) +
-                            e.substr(first_digit + 2, letter - first_digit - 2) + exponent_text,
-                        15));
-    }
-    made[0].digits = 5;
-    made[0].scale = 1;
-    made[3].digits = 2;
-    made[4].digits = 6;
-    return made;
+  const std::vector<double> values = sample_values(count);
+  std::vector<FieldSet> made(5);
+  for (const double value : values) {
+    // 1pe12.5: one digit before the point, five after, E and a signed
+    // two-digit exponent.
+    std::string e = to_text(value, std::chars_format::scientific, 5);
+    e[e.find('e')] = 'E';
+    made[0].fields.push_back(right_aligned(e, 12));
+    made[1].fields.push_back(to_text(value, std::chars_format::general, 17));
+    const double fixed_value = std::fmod(value, 1e5);
+    made[2].fields.push_back(right_aligned(to_text(fixed_value, std::chars_format::fixed, 3), 10));
+    made[3].fields.push_back(
+        right_aligned(std::to_string(static_cast<long long>(std::round(fixed_value * 100))), 10));
+    // e15.6: "0." and six digits, the exponent one more than the 1p form's.
+    const std::size_t letter = e.find('E');
+    const bool negative = e[0] == '-';
+    const std::size_t first_digit = negative ? 1 : 0;
+    const int exponent = std::stoi(e.substr(letter + 1)) + 1;
+    const int magnitude = std::abs(exponent);
+    const char exponent_text[] = {'E', exponent < 0 ? '-' : '+',
+                                  static_cast<char>('0' + magnitude / 10),
+                                  static_cast<char>('0' + magnitude % 10), '\0'};
+    made[4].fields.push_back(
+        right_aligned(std::string(negative ? "-" : "") + "0." + e.substr(first_digit, 1) +
+                          e.substr(first_digit + 2, letter - first_digit - 2) + exponent_text,
+                      15));
   }
+  made[0].digits = 5;
+  made[0].scale = 1;
+  made[3].digits = 2;
+  made[4].digits = 6;
+  return made;
 }
 
 // Shapes 0 to 4 as named below; 5 and 6 are 1pe12.5 and e15.6 unrepeated.
