@@ -1,12 +1,16 @@
 #include "line_feeds.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace ssi::detail {
 
-std::size_t count_line_feeds(const char *text, std::size_t size) {
+namespace {
+
+std::size_t count_line_feeds_plainly(const char *text, std::size_t size) {
   std::size_t count = 0;
   std::size_t at = 0;
 #if defined(__SSE2__)
@@ -29,6 +33,47 @@ std::size_t count_line_feeds(const char *text, std::size_t size) {
     count += text[at] == '\n' ? 1 : 0;
   }
   return count;
+}
+
+#if defined(__x86_64__)
+// The same with 32 bytes a step, two registers at a time, on processors
+// that have the instructions.
+[[gnu::target("avx2")]] std::size_t count_line_feeds_wide(const char *text, std::size_t size) {
+  std::size_t count = 0;
+  std::size_t at = 0;
+  const __m256i feed = _mm256_set1_epi8('\n');
+  while (size - at >= 64) {
+    __m256i first = _mm256_setzero_si256();
+    __m256i second = _mm256_setzero_si256();
+    const std::size_t steps = (size - at) / 64 < 255 ? (size - at) / 64 : 255;
+    for (std::size_t step = 0; step < steps; ++step, at += 64) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + at));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + at + 32));
+      first = _mm256_sub_epi8(first, _mm256_cmpeq_epi8(low, feed));
+      second = _mm256_sub_epi8(second, _mm256_cmpeq_epi8(high, feed));
+    }
+    const __m256i sums = _mm256_add_epi64(_mm256_sad_epu8(first, _mm256_setzero_si256()),
+                                          _mm256_sad_epu8(second, _mm256_setzero_si256()));
+    count += static_cast<std::size_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<std::size_t>(_mm256_extract_epi64(sums, 3));
+  }
+  return count + count_line_feeds_plainly(text + at, size - at);
+}
+
+const bool wide_steps = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+std::size_t count_line_feeds(const char *text, std::size_t size) {
+#if defined(__x86_64__)
+  if (wide_steps) {
+    return count_line_feeds_wide(text, size);
+  }
+#endif
+  return count_line_feeds_plainly(text, size);
 }
 
 } // namespace ssi::detail

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "background_writer.h"
+#include "block_reader.h"
 #include "check.h"
 #include "diagnostic.h"
 #include "line_feeds.h"
 #include "notice.h"
 #include "pending_files.h"
 #include "progress.h"
-#include "read_ahead.h"
 #include "stop.h"
 #include "thread_count.h"
 
@@ -133,10 +133,17 @@ class FileLineSource final : public detail::LineSource {
 public:
   FileLineSource(int unit, int fd, const std::string &name, std::uint64_t size)
       : unit_(unit), fd_(fd), name_(name), size_(size) {
-    // A large file is read a block ahead when there is a thread to spare.
-    constexpr std::uint64_t read_ahead_from = std::uint64_t{4} << 20;
-    if (fd_ >= 0 && size_ >= read_ahead_from && thread_count() > 1) {
-      ahead_ = std::make_unique<detail::ReadAhead>(fd_);
+    // A large file is read in blocks shared by the threads, when there are
+    // threads, from where its descriptor stands; no more slices than the
+    // file fills.
+    constexpr std::uint64_t shared_from = std::uint64_t{4} << 20;
+    const auto threads = static_cast<std::uint64_t>(thread_count());
+    if (fd_ >= 0 && size_ >= shared_from && threads > 1) {
+      const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+      if (at >= 0) {
+        file_offset_ = static_cast<std::uint64_t>(at);
+        slices_ = static_cast<std::size_t>(std::min(threads, (size_ + slice - 1) / slice));
+      }
     }
   }
   // A line whole in the buffer is handed out here; the rest (reading on, the
@@ -158,21 +165,16 @@ public:
     std::size_t counted = 0; // line feeds before `scanned`
     std::size_t scanned = 0;
     marks.clear();
-    holding_ = true;
-    const struct Held {
-      bool &holding;
-      ~Held() { holding = false; }
-    } held_now{holding_};
     for (;;) {
       const char *text = buffer_.data() + begin_;
       const std::size_t length = end_ - begin_;
       while (scanned < length && counted < lines) {
         // Each chunk is cut in pieces of at most a stretch: in the block read
-        // ahead, its stretches, whose line feeds the reading thread counted;
-        // elsewhere (the end of the block before, copied in front of it, or
-        // a buffer not read ahead) pieces counted here, on every thread when
-        // there are many. The chunk is all that is held when more lines are
-        // wanted than it could hold; otherwise twice the one before each
+        // by the threads, its stretches, whose line feeds they counted;
+        // elsewhere (the end of the block before, moved in front of it, or
+        // a buffer read on this thread) pieces counted here, on every thread
+        // when there are many. The chunk is all that is held when more lines
+        // are wanted than it could hold; otherwise twice the one before each
         // time, so that a few lines do not cost the count of the whole buffer.
         const std::size_t unscanned = length - scanned;
         const std::size_t chunk = lines - counted > unscanned
@@ -222,13 +224,6 @@ public:
     }
   }
 
-  void read_on() override {
-    if (read_due_) {
-      read_due_ = false;
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
-    }
-  }
-
   void consume(std::size_t bytes, std::size_t lines) override {
     begin_ += bytes;
     lines_read_ += lines;
@@ -237,8 +232,8 @@ public:
 private:
   // Cuts the held text from `from` to about `to` (bytes after begin_) in
   // pieces, and lists those whose line feeds are still to be counted. A
-  // stretch of the block read ahead is taken whole, with its count; any
-  // other piece ends at `to` at the latest.
+  // stretch of the block the threads read is taken whole, with its count;
+  // any other piece ends at `to` at the latest.
   void cut_in_pieces(std::size_t from, std::size_t to) {
     pieces_.clear();
     uncounted_.clear();
@@ -322,8 +317,8 @@ private:
       at_end_ = true;
       return;
     }
-    if (ahead_) {
-      take_block_read_ahead();
+    if (slices_ > 0) {
+      read_block_on_team();
       return;
     }
     block_begin_ = block_end_ = 0;
@@ -368,59 +363,58 @@ private:
     return true;
   }
 
-  // With a thread reading ahead, the next block is read into a second
-  // buffer, after room for the end of the first, while the lines of the
-  // first are parsed. The two buffers then change places, with the end of
-  // the first (most often part of a line) copied in front of the new block.
-  void take_block_read_ahead() {
-    read_on();
-    if (!ahead_->started()) {
-      buffer_.resize(read_ahead_room + read_ahead_bytes);
-      next_buffer_.resize(read_ahead_room + read_ahead_bytes);
-      begin_ = end_ = read_ahead_room;
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
-    }
-    const ssize_t got = ahead_->finish();
-    if (!brought_bytes(got)) {
+  // The threads read the next block after room for the end of the one
+  // before (most often part of a line), which is moved in front of it. Each
+  // thread reads its slice at the same place every time: it is still in the
+  // thread's cache from the block before, and the parsing of the block takes
+  // its lines mostly on the thread that read them.
+  void read_block_on_team() {
+    if (failure_due_) {
+      brought_bytes(-1);
       return;
     }
-    const auto size = static_cast<std::size_t>(got);
+    const std::size_t block_bytes = slices_ * slice;
+    if (buffer_.empty()) {
+      buffer_.resize(carried_room + block_bytes);
+      begin_ = end_ = carried_room;
+    }
     const std::size_t held = end_ - begin_;
-    if (held <= read_ahead_room) {
-      std::memcpy(next_buffer_.data() + read_ahead_room - held, buffer_.data() + begin_, held);
-      buffer_.swap(next_buffer_);
-      begin_ = read_ahead_room - held;
-      end_ = read_ahead_room + size;
-      block_begin_ = read_ahead_room;
+    std::size_t at = carried_room; // where the block goes
+    if (held <= carried_room) {
+      std::memmove(buffer_.data() + carried_room - held, buffer_.data() + begin_, held);
+      begin_ = carried_room - held;
     } else {
       // More is held than the room takes: the block joins it here.
       std::memmove(buffer_.data(), buffer_.data() + begin_, held);
       begin_ = 0;
-      end_ = held;
-      if (buffer_.size() < held + size) {
-        buffer_.resize(std::max(2 * buffer_.size(), held + size));
+      at = held;
+      if (buffer_.size() < held + block_bytes) {
+        buffer_.resize(std::max(2 * buffer_.size(), held + block_bytes));
       }
-      std::memcpy(buffer_.data() + end_, next_buffer_.data() + read_ahead_room, size);
-      block_begin_ = end_;
-      end_ += size;
     }
-    block_end_ = end_;
-    block_feeds_.swap(next_block_feeds_);
-    if (holding_) {
-      read_due_ = true;
-    } else {
-      ahead_->start(next_buffer_.data() + read_ahead_room, read_ahead_bytes, &next_block_feeds_);
+    end_ = block_begin_ = block_end_ = at;
+    const detail::BlockRead read =
+        detail::read_block(fd_, file_offset_, buffer_.data() + at, slice, slices_, block_feeds_);
+    // What was read before a failure comes first; the failure at the next block.
+    failure_due_ = read.failed;
+    if (!brought_bytes(read.bytes > 0 ? static_cast<ssize_t>(read.bytes)
+                                      : (read.failed ? ssize_t{-1} : ssize_t{0}))) {
+      return;
     }
+    file_offset_ += read.bytes;
+    end_ = block_end_ = at + read.bytes;
   }
 
   static constexpr std::size_t first_block = std::size_t{1} << 16;
   // Held lines are counted in stretches, the first chunk of them in one go.
-  static constexpr std::size_t stretch = detail::ReadAhead::counted_stretch;
+  static constexpr std::size_t stretch = detail::counted_stretch;
   static constexpr std::size_t first_chunk = std::size_t{256} << 10;
   // Below half a megabyte a thread, waking the others costs more than it saves.
   static constexpr std::size_t stretches_a_thread = 32;
-  static constexpr std::size_t read_ahead_bytes = std::size_t{2} << 20;
-  static constexpr std::size_t read_ahead_room = std::size_t{256} << 10;
+  // A thread's slice of a block read on the team: about a core's
+  // second-level cache (measured against a half and one and a half).
+  static constexpr std::size_t slice = std::size_t{1} << 20;
+  static constexpr std::size_t carried_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int unit_;
   int fd_;
@@ -433,20 +427,15 @@ private:
   bool at_end_ = false;
   bool failed_ = false;
   bool last_read_filled_ = false;
-  std::vector<char> next_buffer_; // the block being read ahead
-  // The block read ahead last, from block_begin_ to block_end_ in the
-  // buffer, and the line feeds of its stretches; those of the block being
-  // read ahead, which the reading thread counts into.
+  // Read on the team in blocks of slices_ slices; 0 when read on this thread.
+  std::size_t slices_ = 0;
+  std::uint64_t file_offset_ = 0; // of the next block
+  bool failure_due_ = false;      // the block before ended in a failure
+  // The block the threads read last, from block_begin_ to block_end_ in the
+  // buffer, and the line feeds of its stretches.
   std::size_t block_begin_ = 0;
   std::size_t block_end_ = 0;
   std::vector<std::size_t> block_feeds_;
-  std::vector<std::size_t> next_block_feeds_;
-  // Declared after the buffer it reads into and the counts it counts into,
-  // so that it ends (waiting for a read in flight, as when a stop leaves one)
-  // before they go, and before the file is closed.
-  std::unique_ptr<detail::ReadAhead> ahead_;
-  bool holding_ = false;  // in hold_lines()
-  bool read_due_ = false; // the next block is to be read
   // A chunk of held text cut in pieces, and those still to count.
   struct Piece {
     std::size_t at; // after begin_

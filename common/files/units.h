@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -214,10 +215,6 @@ public:
   }
   // The size of the file read; 0 when it is not known (not a regular file).
   virtual std::uint64_t file_size() const { return 0; }
-  // A source read ahead does not start reading on while hold_lines() holds
-  // lines: this starts it, from the threads parsing them, so that the
-  // reading thread takes its turn beside them rather than before them.
-  virtual void read_on() {}
 
 protected:
   std::size_t lines_read_ = 0;
@@ -228,12 +225,14 @@ class HeldLineSource final : public LineSource {
 public:
   explicit HeldLineSource(std::string_view text) : text_(text) {}
   bool next_line(std::string_view &line) override {
-    const std::size_t stop = text_.find('\n', at_);
-    if (stop == std::string_view::npos) {
+    const char *const start = text_.data() + at_;
+    const auto *stop = static_cast<const char *>(std::memchr(start, '\n', text_.size() - at_));
+    if (stop == nullptr) {
       return false;
     }
-    line = without_carriage_return(text_.substr(at_, stop - at_));
-    at_ = stop + 1;
+    const auto length = static_cast<std::size_t>(stop - start);
+    line = without_carriage_return(std::string_view(start, length));
+    at_ += length + 1;
     ++lines_read_;
     return true;
   }

@@ -34,7 +34,7 @@ std::size_t smallest_shared_block = std::size_t{64} << 10;
 // its lines gains nothing: the other threads, asleep by then, take longer
 // to wake and to fetch the lines from the reading thread's cache than the
 // parsing they take over (measured on the examples). The size from which a
-// file is also read ahead.
+// file is also read on the team.
 std::uint64_t smallest_shared_file = std::uint64_t{4} << 20;
 
 // The output is formatted in pieces of about this size, taken in turn by
@@ -45,10 +45,10 @@ constexpr std::size_t piece_bytes = std::size_t{256} << 10;
 // whatever holds one of them up.
 constexpr std::size_t shares_a_thread = 4;
 
-// The input is parsed in rounds of about this size, the block a file is
-// read ahead in, cut in parts of at least part_bytes, many a thread: a
-// thread held up by the reading thread, or by another program, then leaves
-// little of the round for the others to wait for.
+// The input is parsed in rounds of at least this size (a file read on the
+// team brings a block of a slice a thread, this with two threads), cut in
+// parts of at least part_bytes, many a thread: a thread held up by another
+// program then leaves little of the round for the others to wait for.
 constexpr std::size_t round_bytes = std::size_t{2} << 20;
 constexpr std::size_t part_bytes = std::size_t{16} << 10;
 constexpr std::size_t parts_a_thread = 32;
@@ -245,8 +245,16 @@ struct PartOutcome {
   std::exception_ptr exception;
 };
 
+// A thread's run of parts: the ones it takes first, in order.
+struct alignas(64) PartRun {
+  std::atomic<std::size_t> next{0};
+  std::size_t end = 0;
+};
+
 // One round: the held lines of whole statements, cut in parts of as many
-// statements each, taken in turn by whichever thread is free.
+// statements each. Thread t first parses the t-th run of parts, where the
+// lines of a file read on the team lie mostly in the slice it read itself,
+// then takes the parts left in the other runs.
 struct SharedRead {
   int unit;
   std::string_view text;
@@ -257,22 +265,33 @@ struct SharedRead {
   std::size_t first; // the number of the round's first statement
   ReadOne read_one;
   void *context;
-  LineSource *source;
   std::vector<PartOutcome> *outcomes; // one a part
-  std::atomic<std::size_t> next_part{0};
+  PartRun *runs;                      // one a thread of the team asked for
+  std::size_t team;
 
   std::size_t first_statement(std::size_t part) const { return statements * part / parts; }
+
+  // The next part for the thread, from its own run while there is one;
+  // SIZE_MAX once every part is taken.
+  std::size_t next_part(std::size_t thread) {
+    for (std::size_t n = 0; n < team; ++n) {
+      PartRun &run = runs[(thread + n) % team];
+      if (run.next.load(std::memory_order_relaxed) < run.end) {
+        const std::size_t part = run.next.fetch_add(1, std::memory_order_relaxed);
+        if (part < run.end) {
+          return part;
+        }
+      }
+    }
+    return SIZE_MAX;
+  }
 };
 
-// The first thread also starts the source reading on, beside the parsing.
 void parse_parts(void *context, std::size_t thread, std::size_t) {
   SharedRead &shared = *static_cast<SharedRead *>(context);
-  if (thread == 0) {
-    shared.source->read_on();
-  }
   for (;;) {
-    const std::size_t part = shared.next_part.fetch_add(1, std::memory_order_relaxed);
-    if (part >= shared.parts) {
+    const std::size_t part = shared.next_part(thread);
+    if (part == SIZE_MAX) {
       return;
     }
     const std::size_t first = shared.first_statement(part);
@@ -317,13 +336,13 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
     const auto team = static_cast<std::size_t>(threads);
     std::vector<LineSource::LineMark> marks;
     std::vector<PartOutcome> outcomes;
+    const auto runs = std::make_unique<PartRun[]>(team);
     while (next < count) {
       std::size_t held = 0;
       std::string_view text =
           source.hold_lines((count - next) * lines_each, round_bytes, held, marks);
       const std::size_t statements = held / lines_each;
       if (statements < 2 || text.size() < smallest_shared_block) {
-        source.read_on();
         break; // few statements left, or the file's end near: the rest one by one
       }
       // Whole statements only.
@@ -331,8 +350,12 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       const std::size_t parts =
           std::clamp<std::size_t>(text.size() / part_bytes, 1, parts_a_thread * team);
       outcomes.assign(std::min(parts, statements), PartOutcome{});
+      for (std::size_t t = 0; t < team; ++t) {
+        runs[t].next.store(outcomes.size() * t / team, std::memory_order_relaxed);
+        runs[t].end = outcomes.size() * (t + 1) / team;
+      }
       SharedRead shared{unit, text,     &marks,  statements, lines_each, outcomes.size(),
-                        next, read_one, context, &source,    &outcomes};
+                        next, read_one, context, &outcomes,  runs.get(), team};
       run_on_team(team, parse_parts, &shared);
       const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
         return o.exception || o.failed_statement != SIZE_MAX;

@@ -17,8 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "block_reader.h"
+#include "line_feeds.h"
 #include "parallel_io.h"
-#include "read_ahead.h"
 #include "record_io.h"
 #include "run_program.h"
 #include "support/files.h"
@@ -241,7 +242,7 @@ void expect_same(const ReadOutcome &shared, const ReadOutcome &alone) {
 }
 
 // 60000 statements take several rounds, the line feeds of a round counted
-// in chunks on every thread; of two lines, the file is read ahead.
+// in chunks on every thread; of two lines, the file is read on the team.
 TEST(ParallelIo, ReadsTheSameValuesForEveryThreadCount) {
   for (const std::size_t per_statement : {1, 2}) {
     for (const std::size_t count : {2, 9, 4000, 60000}) {
@@ -260,12 +261,12 @@ TEST(ParallelIo, ReadsTheSameValuesForEveryThreadCount) {
   }
 }
 
-// A file read ahead, read in shared loops one after the other: each loop but
-// the first begins where the one before stopped, inside a block whose line
-// feeds the reading thread counted, and a loop of one line, or of most of a
-// block, ends anywhere in one.
-TEST(ParallelIo, LoopsOneAfterTheOtherReadTheSameValuesFromAFileReadAhead) {
-  constexpr std::size_t count = 150000; // 6 MB: read ahead with 2 threads or more
+// A file read on the team, read in shared loops one after the other: each
+// loop but the first begins where the one before stopped, inside a block
+// whose line feeds the threads counted, and a loop of one line, or of most
+// of a block, ends anywhere in one.
+TEST(ParallelIo, LoopsOneAfterTheOtherReadTheSameValuesFromAFileReadOnTheTeam) {
+  constexpr std::size_t count = 150000; // 6 MB: read on the team with 2 threads or more
   const std::size_t loops[] = {1, 7, 33333, 1, 2, 50000, 16411, count - 99755};
   write_file("shared.txt", node_lines(count));
   static const Layout line{"(3(1X,1pe12.5))"};
@@ -298,10 +299,10 @@ TEST(ParallelIo, LoopsOneAfterTheOtherReadTheSameValuesFromAFileReadAhead) {
   }
 }
 
-// A failure in the middle of a file read ahead, whose next block is read and
-// its line feeds counted beside the parsing: the run stops with the plain
-// loop's diagnostic, at the same line.
-TEST(ParallelIo, AFailedReadInAFileReadAheadStopsAsTheLoopWould) {
+// A failure in the middle of a file read on the team, in a block whose line
+// feeds the threads counted: the run stops with the plain loop's
+// diagnostic, at the same line.
+TEST(ParallelIo, AFailedReadInAFileReadOnTheTeamStopsAsTheLoopWould) {
   constexpr std::size_t count = 150000;
   std::string text = node_lines(count);
   std::size_t at = 0;
@@ -435,12 +436,19 @@ TEST(ParallelIo, AWriteThatFailsBesideTheFormattingIsReportedOnce) {
   expect_reported_once(refused, "erreur d'ecriture, unite 61, fichier 'limited.txt'");
 }
 
-// A file large enough to be read ahead gives the same lines as one read
-// directly, however its blocks fall.
-TEST(ReadAhead, LargeFileGivesTheSameLines) {
+// A file large enough to be read on the team gives the same lines as one
+// read on one thread, however its blocks and slices fall, with lines
+// longer than the room kept for the end of a block, and than a block.
+TEST(BlockReader, LargeFileGivesTheSameLines) {
   std::string text;
   for (int k = 0; text.size() < (std::size_t{9} << 20); ++k) {
     text += std::to_string(k) + std::string(static_cast<std::size_t>(k % 97), 'x') + '\n';
+    if (k % 40000 == 39999) {
+      text += std::string(std::size_t{300} << 10, 'y') + '\n';
+    }
+    if (k == 50000) {
+      text += std::string(std::size_t{5} << 20, 'z') + '\n'; // longer than a block
+    }
   }
   text += "last line without a line feed";
   write_file("large.txt", text);
@@ -457,42 +465,80 @@ TEST(ReadAhead, LargeFileGivesTheSameLines) {
     close_unit(in_unit);
     return seen + std::to_string(count);
   };
-  EXPECT_EQ(lines_with(2), lines_with(1));
+  const std::string alone = lines_with(1);
+  for (const int threads : {2, 3}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(lines_with(threads), alone);
+  }
 }
 
-TEST(ReadAhead, BlocksComeInOrderThenTheEnd) {
-  write_file("blocks.txt", std::string(10000, 'a') + std::string(5000, 'b'));
+// The line feeds of each stretch of what was read, counted plainly.
+std::vector<std::size_t> feeds_of(std::string_view text) {
+  std::vector<std::size_t> feeds;
+  for (std::size_t at = 0; at < text.size(); at += detail::counted_stretch) {
+    const std::string_view stretch = text.substr(at, detail::counted_stretch);
+    feeds.push_back(static_cast<std::size_t>(std::count(stretch.begin(), stretch.end(), '\n')));
+  }
+  return feeds;
+}
+
+// Blocks of two slices of two stretches: whole, then one that ends inside
+// its second slice, then the end.
+TEST(BlockReader, BlocksComeInOrderThenTheEnd) {
+  constexpr std::size_t slice = 2 * detail::counted_stretch;
+  std::string text;
+  for (std::size_t k = 0; text.size() < 2 * slice + slice + 1000; ++k) {
+    text += std::string(k % 131, static_cast<char>('a' + k % 26)) + '\n';
+  }
+  write_file("blocks.txt", text);
   const int fd = ::open("blocks.txt", O_RDONLY);
   ASSERT_GE(fd, 0);
-  {
-    detail::ReadAhead ahead(fd);
-    std::vector<char> block(10000);
-    ahead.start(block.data(), block.size());
-    EXPECT_EQ(ahead.finish(), 10000);
-    EXPECT_EQ(block.back(), 'a');
-    ahead.start(block.data(), block.size());
-    EXPECT_EQ(ahead.finish(), 5000);
-    EXPECT_EQ(block.front(), 'b');
-    ahead.start(block.data(), block.size());
-    EXPECT_EQ(ahead.finish(), 0);
-    // Left started: the reader is waited for when it ends.
-    ahead.start(block.data(), block.size());
+  std::vector<char> block(2 * slice);
+  std::vector<std::size_t> feeds;
+  std::uint64_t at = 0;
+  for (const std::size_t expected : {2 * slice, text.size() - 2 * slice, std::size_t{0}}) {
+    SCOPED_TRACE(at);
+    const detail::BlockRead read = detail::read_block(fd, at, block.data(), slice, 2, feeds);
+    EXPECT_FALSE(read.failed);
+    ASSERT_EQ(read.bytes, expected);
+    const std::string_view wanted = std::string_view(text).substr(at, expected);
+    EXPECT_EQ(std::string_view(block.data(), read.bytes), wanted);
+    EXPECT_EQ(feeds, feeds_of(wanted));
+    at += read.bytes;
   }
   ::close(fd);
 }
 
-TEST(ReadAhead, AnUnreadableFileFailsEveryTime) {
+TEST(BlockReader, AnUnreadableFileFails) {
   const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  {
-    detail::ReadAhead ahead(fd);
-    std::vector<char> block(100);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      ahead.start(block.data(), block.size());
-      EXPECT_EQ(ahead.finish(), -1);
+  std::vector<char> block(2 * detail::counted_stretch);
+  std::vector<std::size_t> feeds;
+  const detail::BlockRead read =
+      detail::read_block(fd, 0, block.data(), detail::counted_stretch, 2, feeds);
+  EXPECT_TRUE(read.failed);
+  EXPECT_EQ(read.bytes, 0U);
+  EXPECT_TRUE(feeds.empty());
+  ::close(fd);
+}
+
+// Every start and length, around the widths the counting steps by.
+TEST(LineFeeds, CountedWhereverTheTextStartsAndEnds) {
+  std::string text;
+  std::uint32_t state = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1103515245U + 12345U;
+    text += (state >> 16) % 7 == 0 ? '\n' : static_cast<char>('0' + (state >> 20) % 40);
+  }
+  for (std::size_t start = 0; start < 70; ++start) {
+    for (const std::size_t size :
+         {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 4080, 4081, 16320, 16321, 19000}) {
+      const std::string_view part = std::string_view(text).substr(start, size);
+      EXPECT_EQ(detail::count_line_feeds(part.data(), part.size()),
+                static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')))
+          << start << " " << size;
     }
   }
-  ::close(fd);
 }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -511,8 +557,8 @@ TEST(ReadAhead, AnUnreadableFileFailsEveryTime) {
   return at == std::string::npos ? -1 : std::atoi(status.c_str() + at + 8);
 }
 
-// With no room left for a thread's stack, no helper, writer or read-ahead
-// thread can be started: the calling thread does all the work, with the
+// With no room left for a thread's stack, no helper or writer thread can be
+// started: the calling thread does all the work, with the
 // same results and no abort. Run in a process of its own, whose address
 // space is then limited.
 TEST(ParallelIoDeathTest, ThreadsThatCannotStartLeaveTheWorkToTheCaller) {
@@ -524,7 +570,7 @@ TEST(ParallelIoDeathTest, ThreadsThatCannotStartLeaveTheWorkToTheCaller) {
       {
         // Both on shared.txt: written first, then read.
         const std::string written_alone = written_with(1, 5000);
-        constexpr std::size_t lines = 120000; // above 4 MB: read ahead with 2 threads or more
+        constexpr std::size_t lines = 120000; // above 4 MB: read on the team with 2 threads or more
         write_file("shared.txt", node_lines(lines));
         const ReadOutcome read_alone = read_with(1, lines, 1);
         std::vector<int> visits(100000, 0);
