@@ -67,6 +67,33 @@ const bool wide_steps = __builtin_cpu_supports("avx2");
 
 } // namespace
 
+std::size_t after_line_feeds(const char *text, std::size_t size, std::size_t feeds) {
+  std::size_t at = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, while the feed wanted lies beyond them.
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (; size - at >= 16; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
+    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    const auto here = static_cast<std::size_t>(__builtin_popcount(found));
+    if (here < feeds) {
+      feeds -= here;
+      continue;
+    }
+    for (; feeds > 1; --feeds) {
+      found &= found - 1;
+    }
+    return at + static_cast<std::size_t>(__builtin_ctz(found)) + 1;
+  }
+#endif
+  for (; at < size; ++at) {
+    if (text[at] == '\n' && --feeds == 0) {
+      return at + 1;
+    }
+  }
+  return size;
+}
+
 std::size_t count_line_feeds(const char *text, std::size_t size) {
 #if defined(__x86_64__)
   if (wide_steps) {

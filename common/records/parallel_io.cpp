@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_feeds.h"
 #include "thread_team.h"
 #include "units.h"
 
@@ -231,12 +232,9 @@ std::size_t offset_of_line(std::string_view text, const std::vector<LineSource::
   const auto after =
       std::partition_point(marks.begin(), marks.end(),
                            [&](const LineSource::LineMark &mark) { return mark.lines < line; });
-  const LineSource::LineMark &mark = *(after - 1);
-  std::size_t at = mark.offset;
-  for (std::size_t feeds = mark.lines; feeds < line; ++feeds) {
-    at = text.find('\n', at) + 1;
-  }
-  return at;
+  const LineSource::LineMark &mark = *(after - 1); // mark.lines < line
+  return mark.offset +
+         after_line_feeds(text.data() + mark.offset, text.size() - mark.offset, line - mark.lines);
 }
 
 struct PartOutcome {

@@ -522,8 +522,9 @@ TEST(BlockReader, AnUnreadableFileFails) {
   ::close(fd);
 }
 
-// Every start and length, around the widths the counting steps by.
-TEST(LineFeeds, CountedWhereverTheTextStartsAndEnds) {
+// Every start and length, around the widths the counting steps by; the
+// place after a given feed as well.
+TEST(LineFeeds, CountedAndFoundWhereverTheTextStartsAndEnds) {
   std::string text;
   std::uint32_t state = 12345;
   for (int k = 0; k < 20000; ++k) {
@@ -534,9 +535,26 @@ TEST(LineFeeds, CountedWhereverTheTextStartsAndEnds) {
     for (const std::size_t size :
          {0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 200, 4080, 4081, 16320, 16321, 19000}) {
       const std::string_view part = std::string_view(text).substr(start, size);
-      EXPECT_EQ(detail::count_line_feeds(part.data(), part.size()),
-                static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n')))
-          << start << " " << size;
+      const auto feeds = static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+      EXPECT_EQ(detail::count_line_feeds(part.data(), part.size()), feeds) << start << " " << size;
+      // After the first feed, the last, and one more than there are.
+      std::size_t last = part.size();
+      for (const std::size_t feed : {std::size_t{1}, feeds, feeds + 1}) {
+        if (feed == 0) {
+          continue;
+        }
+        std::size_t after = part.size();
+        for (std::size_t at = 0, seen = 0; at < part.size(); ++at) {
+          if (part[at] == '\n' && ++seen == feed) {
+            after = at + 1;
+            break;
+          }
+        }
+        EXPECT_EQ(detail::after_line_feeds(part.data(), part.size(), feed), after)
+            << start << " " << size << " " << feed;
+        last = after;
+      }
+      EXPECT_EQ(last, part.size());
     }
   }
 }
