@@ -1,5 +1,7 @@
 #include "line_feeds.h"
 
+#include <cstdint>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #elif defined(__SSE2__)
@@ -35,6 +37,17 @@ std::size_t count_line_feeds_plainly(const char *text, std::size_t size) {
   return count;
 }
 
+// A byte at a time: the last bytes of the wide steps, or a processor
+// without them.
+std::size_t after_line_feeds_plainly(const char *text, std::size_t size, std::size_t feeds) {
+  for (std::size_t at = 0; at < size; ++at) {
+    if (text[at] == '\n' && --feeds == 0) {
+      return at + 1;
+    }
+  }
+  return size;
+}
+
 #if defined(__x86_64__)
 // The same with 32 bytes a step, two registers at a time, on processors
 // that have the instructions.
@@ -62,36 +75,40 @@ std::size_t count_line_feeds_plainly(const char *text, std::size_t size) {
   return count + count_line_feeds_plainly(text + at, size - at);
 }
 
-const bool wide_steps = __builtin_cpu_supports("avx2");
-#endif
-
-} // namespace
-
-std::size_t after_line_feeds(const char *text, std::size_t size, std::size_t feeds) {
+// Thirty-two bytes a step, while the feed wanted lies beyond them.
+[[gnu::target("avx2,popcnt,bmi")]] std::size_t
+after_line_feeds_wide(const char *text, std::size_t size, std::size_t feeds) {
+  const __m256i feed = _mm256_set1_epi8('\n');
   std::size_t at = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes a step, while the feed wanted lies beyond them.
-  const __m128i feed = _mm_set1_epi8('\n');
-  for (; size - at >= 16; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-    auto found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
-    const auto here = static_cast<std::size_t>(__builtin_popcount(found));
+  for (; size - at >= 32; at += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + at));
+    auto found = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, feed)));
+    const auto here = static_cast<std::size_t>(_mm_popcnt_u32(found));
     if (here < feeds) {
       feeds -= here;
       continue;
     }
     for (; feeds > 1; --feeds) {
-      found &= found - 1;
+      found = _blsr_u32(found);
     }
-    return at + static_cast<std::size_t>(__builtin_ctz(found)) + 1;
+    return at + static_cast<std::size_t>(_tzcnt_u32(found)) + 1;
+  }
+  return at + after_line_feeds_plainly(text + at, size - at, feeds);
+}
+
+const bool wide_steps = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                        __builtin_cpu_supports("bmi");
+#endif
+
+} // namespace
+
+std::size_t after_line_feeds(const char *text, std::size_t size, std::size_t feeds) {
+#if defined(__x86_64__)
+  if (wide_steps) {
+    return after_line_feeds_wide(text, size, feeds);
   }
 #endif
-  for (; at < size; ++at) {
-    if (text[at] == '\n' && --feeds == 0) {
-      return at + 1;
-    }
-  }
-  return size;
+  return after_line_feeds_plainly(text, size, feeds);
 }
 
 std::size_t count_line_feeds(const char *text, std::size_t size) {
