@@ -57,7 +57,9 @@ public:
       ending_ = true;
       generation_.fetch_add(1, std::memory_order_release);
     }
-    started_.notify_all();
+    for (const auto &wake : wakes_) {
+      wake->notify_all();
+    }
     for (std::thread &helper : helpers_) {
       helper.join();
     }
@@ -78,11 +80,13 @@ public:
       std::lock_guard lock(mutex_);
       body_ = body;
       context_ = context;
-      size_ = size;
+      size_.store(size, std::memory_order_relaxed);
       remaining_.store(size - 1, std::memory_order_relaxed);
       generation_.fetch_add(1, std::memory_order_release);
     }
-    started_.notify_all();
+    for (std::size_t helper = 0; helper + 1 < size; ++helper) {
+      wakes_[helper]->notify_all();
+    }
     running_body = true;
     body(context, 0, size);
     running_body = false;
@@ -96,19 +100,32 @@ private:
   void start_helpers(std::size_t wanted) {
     while (helpers_.size() < wanted && !start_refused_) {
       const std::size_t index = helpers_.size() + 1;
+      wakes_.push_back(std::make_unique<std::condition_variable>());
+      std::condition_variable *wake = wakes_.back().get();
       try {
-        helpers_.emplace_back([this, index] { serve(index); });
+        helpers_.emplace_back([this, index, wake] { serve(index, *wake); });
       } catch (const std::system_error &) {
+        wakes_.pop_back();
         start_refused_ = true;
       }
     }
   }
 
-  void serve(std::size_t index) {
+  // A helper waits only for the blocks it has a share of: a block of a
+  // smaller team neither wakes it nor starts its watch again, so that a
+  // helper left out of many small blocks in a row sleeps instead of
+  // watching beside them. An included helper always takes its block before
+  // the next one starts (the caller waits for it), so none is missed.
+  void serve(std::size_t index, std::condition_variable &wake) {
     std::uint64_t seen = 0;
     for (;;) {
-      wait_until([&] { return generation_.load(std::memory_order_acquire) != seen; }, mutex_,
-                 started_);
+      wait_until(
+          [&] {
+            return generation_.load(std::memory_order_acquire) != seen &&
+                   (index < size_.load(std::memory_order_relaxed) ||
+                    ending_.load(std::memory_order_relaxed));
+          },
+          mutex_, wake);
       TeamBody body = nullptr;
       void *context = nullptr;
       std::size_t size = 0;
@@ -120,11 +137,7 @@ private:
         }
         body = body_;
         context = context_;
-        size = size_;
-      }
-      // Helpers beyond the team's size sit this block out.
-      if (index >= size) {
-        continue;
+        size = size_.load(std::memory_order_relaxed);
       }
       running_body = true;
       body(context, index, size);
@@ -138,14 +151,15 @@ private:
 
   std::vector<std::thread> helpers_;
   std::mutex mutex_;
-  std::condition_variable started_;
+  // One a helper: a block wakes the helpers it has a share for.
+  std::vector<std::unique_ptr<std::condition_variable>> wakes_;
   std::condition_variable finished_;
   std::atomic<std::uint64_t> generation_{0};
   std::atomic<std::size_t> remaining_{0};
   TeamBody body_ = nullptr;
   void *context_ = nullptr;
-  std::size_t size_ = 0;
-  bool ending_ = false;
+  std::atomic<std::size_t> size_{0};
+  std::atomic<bool> ending_{false};
   bool start_refused_ = false; // the calling thread's alone
 };
 

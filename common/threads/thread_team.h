@@ -2,9 +2,10 @@
 // and helpers started at the first use and kept for the life of the
 // process. A helper with nothing to do watches for the next block some
 // tens of microseconds, then sleeps; the caller waits for the helpers in the
-// same way. So a thread that waits never holds a processor for long, which
-// the writer and reader threads, and the other programs of a busy machine,
-// need.
+// same way. A helper left out of a block (a team smaller than the threads
+// started) is not woken by it. So a thread that waits never holds a
+// processor for long, which the writer threads, and the other programs of a
+// busy machine, need.
 #pragma once
 
 #include <cstddef>

@@ -23,6 +23,7 @@
 #include "record_io.h"
 #include "run_program.h"
 #include "support/files.h"
+#include "thread_team.h"
 #include "units.h"
 
 namespace ssi {
@@ -131,6 +132,45 @@ TEST(ParallelIoDeathTest, ThreadCountOfTheEnvironmentIsCapped) {
         std::_Exit(thread_count() == cap ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Teams of every size in turn, the largest first and then smaller and
+// larger ones mixed: each block runs once on each of its threads, on no
+// thread beyond its size, and a helper left out of a block still takes the
+// next one it is in.
+TEST(ParallelIo, TeamsOfEverySizeInTurnRunEachOfTheirThreadsOnce) {
+  struct Block {
+    std::atomic<int> runs[5];
+    std::atomic<int> sizes_seen_wrong{0};
+    std::size_t size = 0;
+  };
+  const std::size_t sizes[] = {4, 1, 2, 3, 2, 2, 4, 3, 1, 4};
+  std::vector<Block> blocks(3000);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    Block &block = blocks[k];
+    block.size = sizes[k % std::size(sizes)];
+    for (std::atomic<int> &runs : block.runs) {
+      runs = 0;
+    }
+    detail::run_on_team(
+        block.size,
+        [](void *context, std::size_t thread, std::size_t size) {
+          Block &block = *static_cast<Block *>(context);
+          ++block.runs[std::min<std::size_t>(thread, 4)];
+          if (size != block.size) {
+            ++block.sizes_seen_wrong;
+          }
+        },
+        &block);
+  }
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    SCOPED_TRACE(k);
+    const Block &block = blocks[k];
+    EXPECT_EQ(block.sizes_seen_wrong, 0);
+    for (std::size_t thread = 0; thread < 5; ++thread) {
+      EXPECT_EQ(block.runs[thread], thread < block.size ? 1 : 0) << thread;
+    }
+  }
 }
 
 // Every index is worked on once, in shares of at least the smallest; a call
