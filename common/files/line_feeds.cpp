@@ -96,8 +96,13 @@ after_line_feeds_wide(const char *text, std::size_t size, std::size_t feeds) {
   return at + after_line_feeds_plainly(text + at, size - at, feeds);
 }
 
-const bool wide_steps = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-                        __builtin_cpu_supports("bmi");
+// Asked once, at start-up: the processor's features are looked up first,
+// whatever the order of the static initialisers.
+const bool wide_steps = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+         __builtin_cpu_supports("bmi");
+}();
 #endif
 
 } // namespace

@@ -412,7 +412,7 @@ private:
   // Below half a megabyte a thread, waking the others costs more than it saves.
   static constexpr std::size_t stretches_a_thread = 32;
   // A thread's slice of a block read on the team: about a core's
-  // second-level cache (measured against a half and one and a half).
+  // second-level cache (measured against 512 KB to 2 MB).
   static constexpr std::size_t slice = std::size_t{1} << 20;
   static constexpr std::size_t carried_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;

@@ -225,6 +225,9 @@ class HeldLineSource final : public LineSource {
 public:
   explicit HeldLineSource(std::string_view text) : text_(text) {}
   bool next_line(std::string_view &line) override {
+    if (at_ >= text_.size()) {
+      return false;
+    }
     const char *const start = text_.data() + at_;
     const auto *stop = static_cast<const char *>(std::memchr(start, '\n', text_.size() - at_));
     if (stop == nullptr) {
