@@ -135,14 +135,17 @@ public:
       : unit_(unit), fd_(fd), name_(name), size_(size) {
     // A large file is read in blocks shared by the threads, when there are
     // threads, from where its descriptor stands; no more slices than the
-    // file fills.
+    // file fills. Past four threads the slices get smaller, so that a block
+    // stays about the same size whatever the number of threads.
     constexpr std::uint64_t shared_from = std::uint64_t{4} << 20;
     const auto threads = static_cast<std::uint64_t>(thread_count());
     if (fd_ >= 0 && size_ >= shared_from && threads > 1) {
       const off_t at = ::lseek(fd_, 0, SEEK_CUR);
       if (at >= 0) {
         file_offset_ = static_cast<std::uint64_t>(at);
-        slices_ = static_cast<std::size_t>(std::min(threads, (size_ + slice - 1) / slice));
+        slice_ = std::clamp<std::size_t>(largest_block / threads / stretch * stretch,
+                                         smallest_slice, largest_slice);
+        slices_ = static_cast<std::size_t>(std::min(threads, (size_ + slice_ - 1) / slice_));
       }
     }
   }
@@ -373,7 +376,7 @@ private:
       brought_bytes(-1);
       return;
     }
-    const std::size_t block_bytes = slices_ * slice;
+    const std::size_t block_bytes = slices_ * slice_;
     if (buffer_.empty()) {
       buffer_.resize(carried_room + block_bytes);
       begin_ = end_ = carried_room;
@@ -394,7 +397,7 @@ private:
     }
     end_ = block_begin_ = block_end_ = at;
     const detail::BlockRead read =
-        detail::read_block(fd_, file_offset_, buffer_.data() + at, slice, slices_, block_feeds_);
+        detail::read_block(fd_, file_offset_, buffer_.data() + at, slice_, slices_, block_feeds_);
     // What was read before a failure comes first; the failure at the next block.
     failure_due_ = read.failed;
     if (!brought_bytes(read.bytes > 0 ? static_cast<ssize_t>(read.bytes)
@@ -412,8 +415,11 @@ private:
   // Below half a megabyte a thread, waking the others costs more than it saves.
   static constexpr std::size_t stretches_a_thread = 32;
   // A thread's slice of a block read on the team: about a core's
-  // second-level cache (measured against 512 KB to 2 MB).
-  static constexpr std::size_t slice = std::size_t{1} << 20;
+  // second-level cache (measured against 512 KB to 2 MB), and smaller
+  // with more than four threads, down to a quarter of it.
+  static constexpr std::size_t largest_slice = std::size_t{1} << 20;
+  static constexpr std::size_t smallest_slice = std::size_t{256} << 10;
+  static constexpr std::size_t largest_block = 4 * largest_slice;
   static constexpr std::size_t carried_room = std::size_t{256} << 10;
   static constexpr std::size_t block = std::size_t{1} << 20;
   int unit_;
@@ -427,8 +433,10 @@ private:
   bool at_end_ = false;
   bool failed_ = false;
   bool last_read_filled_ = false;
-  // Read on the team in blocks of slices_ slices; 0 when read on this thread.
+  // Read on the team in blocks of slices_ slices of slice_ bytes; no slices
+  // when read on this thread.
   std::size_t slices_ = 0;
+  std::size_t slice_ = 0;
   std::uint64_t file_offset_ = 0; // of the next block
   bool failure_due_ = false;      // the block before ended in a failure
   // The block the threads read last, from block_begin_ to block_end_ in the

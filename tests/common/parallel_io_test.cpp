@@ -506,7 +506,7 @@ TEST(BlockReader, LargeFileGivesTheSameLines) {
     return seen + std::to_string(count);
   };
   const std::string alone = lines_with(1);
-  for (const int threads : {2, 3}) {
+  for (const int threads : {2, 3, 8}) { // 8: slices of half a megabyte
     SCOPED_TRACE(threads);
     EXPECT_EQ(lines_with(threads), alone);
   }
