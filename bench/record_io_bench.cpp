@@ -230,8 +230,9 @@ void read_by_hand(benchmark::State &state) {
 }
 
 // While it lives, the programs' thread count is the benchmark's argument. A
-// unit opened meanwhile gets a background writer or a read-ahead when the
-// count is above one, so units are opened after this is made.
+// unit opened meanwhile gets a background writer and is read in slices by
+// the threads when the count is above one, so units are opened after this
+// is made.
 class ThreadCountOfRun {
 public:
   explicit ThreadCountOfRun(const benchmark::State &state)

@@ -33,7 +33,7 @@ std::size_t smallest_shared_block = std::size_t{64} << 10;
 
 // A file smaller than this is read whole in a few milliseconds, and sharing
 // its lines gains nothing: the other threads, asleep by then, take longer
-// to wake and to fetch the lines from the reading thread's cache than the
+// to wake and to fetch the lines from the calling thread's cache than the
 // parsing they take over (measured on the examples). The size from which a
 // file is also read on the team.
 std::uint64_t smallest_shared_file = std::uint64_t{4} << 20;

@@ -12,7 +12,7 @@ peak_limit="${5:-100000}" # kilobytes
 failed=0
 rm -rf "$work"
 mkdir -p "$work"
-# 20 MB without a line feed, large enough to be read ahead on a second thread.
+# 20 MB without a line feed, large enough to be read in slices by the threads.
 head -c 20000000 /dev/zero | tr '\0' '7' > "$work/long.txt"
 
 # Runs a program in a fresh copy of an example with one input replaced.
