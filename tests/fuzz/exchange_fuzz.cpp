@@ -13,7 +13,7 @@
 #include "units.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   return 0;
 }
 

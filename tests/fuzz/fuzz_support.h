@@ -4,8 +4,10 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "thread_count.h"
 #include "units.h"
 
 namespace ssi::fuzz {
@@ -37,20 +40,42 @@ inline std::string scratch_file(std::string_view name) {
 
 using ssi::testing::write_file;
 
-// Called once per process: what the programs write on standard output goes
-// nowhere (libFuzzer and the sanitizers report on standard error).
-inline void silence_standard_output() {
+// Called once per process, from each target's LLVMFuzzerInitialize.
+//
+// What the programs write on standard output goes nowhere (libFuzzer and the
+// sanitizers report on standard error).
+//
+// The programs run on one thread. The coverage counters are one table that
+// every thread increments: two threads running the same loops take turns at
+// each of its cache lines, and an input that writes 8 MB of zeros took 0.4 s
+// on one thread, 2.1 s on two and 9.3 s on fifteen, close to the fuzzing
+// run's timeout. The threaded paths have tests of their own, under the thread
+// sanitizer too, and give the same bytes as one thread.
+//
+// No file grows past 16 MB: a write beyond it fails (EFBIG; fresh_units
+// ignores the signal) and the run stops on its write error, as on a full
+// disk. A hand-over file of 200 bytes can ask for loads of 290 MB each, all
+// zeros, 8 s a load in this build; their first 16 MB take the same paths as
+// the rest.
+inline void prepare_process() {
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (null >= 0) {
     ::dup2(null, 1);
     ::close(null);
   }
+  ssi::detail::set_thread_count(1);
+  constexpr rlim_t largest_file = rlim_t{16} << 20;
+  const rlimit file_size{largest_file, largest_file};
+  ::setrlimit(RLIMIT_FSIZE, &file_size);
 }
 
 // Every unit closed, the terminal units reconnected, and unit 0 (the stops'
 // framed messages) on a file of the scratch folder rather than on the
-// standard error that libFuzzer reports on.
+// standard error that libFuzzer reports on. A write past the largest file
+// fails rather than kills: libFuzzer sets its own handler of that signal
+// after LLVMFuzzerInitialize, so it is ignored again for each input.
 inline void fresh_units() {
+  std::signal(SIGXFSZ, SIG_IGN);
   reset_units();
   open_unit(unit_stderr, scratch_file("standard_error.txt"), OpenFor::writing);
 }

@@ -14,7 +14,7 @@ constexpr int handover_unit = 14;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   return 0;
 }
 

@@ -188,7 +188,7 @@ void read_unit(std::string_view bytes, std::size_t real_count) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   return 0;
 }
 

@@ -42,7 +42,7 @@ void link_result_names() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   link_result_names();
   ssi::fuzz::write_file(ssi::fuzz::scratch_file("answers.txt"), "OUT\nG\n");
   return 0;

@@ -18,7 +18,7 @@ constexpr int result_unit = 11;
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   return 0;
 }
 

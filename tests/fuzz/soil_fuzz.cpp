@@ -15,7 +15,7 @@ constexpr int copy_unit = 39;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  ssi::fuzz::silence_standard_output();
+  ssi::fuzz::prepare_process();
   return 0;
 }
 
