@@ -232,12 +232,23 @@ bool is_storage_output(std::string_view ending) {
 
 bool is_working_output(std::string_view ending) { return ending == "hovr" || ending == "freq"; }
 
-// The storage folder's files and the working folder's; the storage folder
-// comes first, as the one that keeps the journal.
-void lock_outputs(const Model &model) {
+// The storage folder's files and the working folder's, one set; the
+// storage folder comes first, as the one that keeps the commit record. The
+// soil file's copy and the page lie in folders of their own: they are
+// locked too, and each put in place after the set.
+void lock_outputs(const Model &model, std::string_view page_file) {
   const std::string d(significant(model.answers.storage_dir.view()));
   const std::string g(significant(model.answers.generic_name.view()));
-  lock_dataset({{d + "/" + g, &is_storage_output}, {g, &is_working_output}});
+  std::vector<DatasetFolder> folders{{d + "/" + g, &is_storage_output, true},
+                                     {g, &is_working_output, true}};
+  const std::string_view soil = up_to_blank(model.answers.soil_file.view());
+  if (!soil.empty()) {
+    folders.push_back({std::string(soil) + "_inc", nullptr, false});
+  }
+  if (!page_file.empty()) {
+    folders.push_back({std::string(page_file), nullptr, false});
+  }
+  lock_dataset(folders);
 }
 
 } // namespace
@@ -308,7 +319,7 @@ void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file
   auto model = std::make_unique<Model>();
   take_answers(answers, *model);
   derive_names(*model);
-  lock_outputs(*model);
+  lock_outputs(*model, page_file);
   read_input(*model);
   adjust_after_reading(*model);
   write_frequency_file(*model);

@@ -56,7 +56,12 @@ void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file
   const std::string_view short_generic = up_to_blank(generic_name.view());
 
   // One run at a time writes the loads' files of this base name.
-  lock_dataset({{std::string(output_base.view().substr(0, output_base_length)), &is_load_output}});
+  std::vector<DatasetFolder> folders{
+      {std::string(output_base.view().substr(0, output_base_length)), &is_load_output, true}};
+  if (!page_file.empty()) {
+    folders.push_back({std::string(page_file), nullptr, false});
+  }
+  lock_dataset(folders);
 
   show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);

@@ -12,7 +12,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "commit_record.h"
+#include "link_rule.h"
 #include "notice.h"
+#include "paths.h"
 #include "pending_files.h"
 #include "stop.h"
 
@@ -30,43 +33,109 @@ std::vector<HeldLock> &held_locks() {
   return locks;
 }
 
-std::string folder_of(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string base_of(const std::string &path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string hidden_beside(const std::string &base, std::string_view ending) {
-  return folder_of(base) + "." + base_of(base) + std::string(ending);
+std::string real_folder_of(const std::string &base) {
+  char real[PATH_MAX];
+  return ::realpath(detail::folder_for_calls(detail::folder_of(base)).c_str(), real) != nullptr
+             ? std::string(real)
+             : std::string();
 }
 
 // The lock file's name through the folder's real path: the same folder
 // reached by two names is one lock, and every run takes the locks in the
 // same order.
 std::string real_lock_path(const std::string &base) {
-  const std::string folder = folder_of(base);
-  char real[PATH_MAX];
-  if (::realpath(folder.empty() ? "." : folder.c_str(), real) == nullptr) {
-    return {};
+  const std::string folder = real_folder_of(base);
+  return folder.empty() ? std::string()
+                        : (folder == "/" ? folder : folder + "/") + "." + detail::base_of(base) +
+                              ".lock";
+}
+
+[[noreturn]] void refuse(const std::string &file, std::string what, int error_number = 0) {
+  throw Stop{.status = exit_refused,
+             .notice = Notice{file, std::move(what), error_number, {}}};
+}
+
+bool is_sticky_folder(const std::string &path, uid_t &owner) {
+  struct stat status {};
+  if (::stat(detail::folder_for_calls(detail::folder_of(path)).c_str(), &status) != 0) {
+    return false;
   }
-  return std::string(real) + "/." + base_of(base) + ".lock";
+  owner = status.st_uid;
+  return (status.st_mode & S_ISVTX) != 0;
+}
+
+// The lock file's mode: its owner and the folder's group may open it, so
+// that colleagues sharing a folder wait for each other; others may not, so
+// that nobody else can hold it.
+constexpr mode_t lock_mode = 0660;
+
+// Opens the lock file, made afresh or found; -1 where the folder takes no
+// new file (or is not there) and nothing is at the name: no temporary can be
+// made there either, and the run writes those files in place.
+int open_lock_file(const std::string &path, const std::string &given) {
+  for (;;) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, lock_mode);
+    if (fd >= 0) {
+      [[maybe_unused]] const int mode_set = ::fchmod(fd, lock_mode);
+      return fd;
+    }
+    const int create_error = errno;
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0) {
+      if (errno == ENOENT && create_error == EEXIST) {
+        continue; // removed meanwhile by the run that held it
+      }
+      if (create_error == EACCES || create_error == EPERM || create_error == EROFS ||
+          create_error == ENOENT || create_error == ENOTDIR) {
+        return -1;
+      }
+      refuse(given, "verrou impossible", create_error);
+    }
+    uid_t folder_owner = 0;
+    const bool sticky = is_sticky_folder(path, folder_owner);
+    if (S_ISLNK(named.st_mode)) {
+      refuse(given, "lien de " + detail::user_called(named.st_uid) +
+                        " a la place du verrou : execution refusee");
+    }
+    if (!S_ISREG(named.st_mode) || named.st_nlink != 1 ||
+        (sticky && named.st_uid != ::geteuid())) {
+      refuse(given, "verrou de " + detail::user_called(named.st_uid) +
+                        (sticky ? " dans un dossier partage (sticky)" : "") +
+                        " : execution refusee");
+    }
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (errno == ENOENT) {
+        continue;
+      }
+      refuse(given, "verrou de " + detail::user_called(named.st_uid) + " inutilisable", errno);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev &&
+        opened.st_ino == named.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
 }
 
 bool same_file(int fd, const std::string &path) {
   struct stat held {};
   struct stat named {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+  return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// A file system without locks answers so; a run then goes on without one.
+bool has_no_locks(int error_number) {
+  return error_number == ENOLCK || error_number == EOPNOTSUPP || error_number == ENOTSUP ||
+         error_number == EINVAL;
 }
 
 // Locks one lock file; false, with nothing held, where the folder cannot
 // have one. A lock file that the holder removed while this run waited is
 // not the lock any more: the run takes the new one.
-bool take_lock(const std::string &path, bool &waited) {
+bool take_lock(const std::string &path, const std::string &given, bool &waited) {
   // Held already by this process: a second descriptor would wait for the first.
   for (const HeldLock &lock : held_locks()) {
     if (lock.path == path) {
@@ -74,20 +143,14 @@ bool take_lock(const std::string &path, bool &waited) {
     }
   }
   for (;;) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = open_lock_file(path, given);
     if (fd < 0) {
-      // A folder that cannot take a file cannot take the run's temporaries
-      // either: its files are written directly, which says so.
-      if (errno != EACCES && errno != EPERM && errno != EROFS && errno != ENOENT &&
-          errno != ENOTDIR) {
-        tell({.file = path, .what = "verrou impossible, ecrit sans verrou", .system_error = errno});
-      }
       return false;
     }
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
       if (!waited) {
-        tell({.file = path, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
+        tell({.file = given, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
         waited = true;
       }
       do {
@@ -95,12 +158,20 @@ bool take_lock(const std::string &path, bool &waited) {
       } while (locked != 0 && errno == EINTR);
     }
     if (locked != 0) {
-      // A network file system without locks.
       const int error_number = errno;
+      struct stat held {};
+      const bool ours =
+          same_file(fd, path) && ::fstat(fd, &held) == 0 && held.st_uid == ::geteuid();
       ::close(fd);
-      tell({.file = path,
+      if (!has_no_locks(error_number)) {
+        refuse(given, "verrou impossible", error_number);
+      }
+      tell({.file = given,
             .what = "verrou impossible sur ce systeme de fichiers, ecrit sans verrou",
             .system_error = error_number});
+      if (ours) {
+        ::unlink(path.c_str());
+      }
       return false;
     }
     if (same_file(fd, path)) {
@@ -112,19 +183,11 @@ bool take_lock(const std::string &path, bool &waited) {
   }
 }
 
-bool is_random_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 // Removes the ".NAME.XXXXXX" files of the folder whose NAME is one of the
 // run's outputs there: temporaries and earlier files kept aside by runs that
 // died. Nothing else is touched.
-void remove_leftovers(const DatasetFolder &folder) {
-  const std::string place = folder_of(folder.base);
-  std::string prefix(1, '.');
-  prefix += base_of(folder.base);
-  prefix += '.';
-  DIR *listing = ::opendir(place.empty() ? "." : place.c_str());
+void remove_leftovers(const detail::CommitFolder &folder) {
+  DIR *listing = ::opendir(detail::folder_for_calls(folder.folder).c_str());
   if (listing == nullptr) {
     return;
   }
@@ -132,14 +195,12 @@ void remove_leftovers(const DatasetFolder &folder) {
   while (const dirent *entry = ::readdir(listing)) {
     const std::string_view name = entry->d_name;
     constexpr std::size_t tail = 7; // ".XXXXXX"
-    if (!name.starts_with(prefix) || name.size() <= prefix.size() + tail ||
-        name[name.size() - tail] != '.' ||
-        !std::all_of(name.end() - 6, name.end(), is_random_letter)) {
+    if (name.size() <= tail + 1 || name.front() != '.') {
       continue;
     }
-    const std::string_view ending = name.substr(prefix.size(), name.size() - tail - prefix.size());
-    if (folder.is_output(ending)) {
-      leftovers.emplace_back(place + std::string(name));
+    const std::string_view target = name.substr(1, name.size() - 1 - tail);
+    if (folder.holds(target) && detail::is_hidden_copy_of(name, target)) {
+      leftovers.emplace_back(folder.folder + std::string(name));
     }
   }
   ::closedir(listing);
@@ -156,6 +217,36 @@ void remove_leftovers(const DatasetFolder &folder) {
   }
 }
 
+// The folders of the dataset that the run locked, one entry a folder and
+// stem: two bases that name one folder and one stem are one entry.
+std::vector<detail::CommitFolder> folders_locked(const std::vector<DatasetFolder> &folders,
+                                                 const std::vector<std::string> &locked,
+                                                 bool in_set) {
+  std::vector<detail::CommitFolder> commit_folders;
+  for (const DatasetFolder &folder : folders) {
+    if (folder.in_set != in_set ||
+        std::find(locked.begin(), locked.end(), real_lock_path(folder.base)) == locked.end()) {
+      continue;
+    }
+    const std::string real = real_folder_of(folder.base);
+    const std::string stem = detail::base_of(folder.base);
+    const detail::OutputNames names{.stem = stem, .is_output = folder.is_output};
+    auto same = std::find_if(commit_folders.begin(), commit_folders.end(),
+                             [&](const detail::CommitFolder &known) {
+                               return known.real_folder == real && known.stem == stem;
+                             });
+    if (same != commit_folders.end()) {
+      same->outputs.push_back(names);
+      continue;
+    }
+    commit_folders.push_back({.folder = detail::folder_of(folder.base),
+                              .real_folder = real,
+                              .stem = stem,
+                              .outputs = {names}});
+  }
+  return commit_folders;
+}
+
 } // namespace
 
 bool is_numbered(std::string_view ending, std::initializer_list<std::string_view> endings) {
@@ -167,48 +258,51 @@ bool is_numbered(std::string_view ending, std::initializer_list<std::string_view
 }
 
 void lock_dataset(const std::vector<DatasetFolder> &folders) {
-  std::vector<std::string> paths;
+  struct Lock {
+    std::string path;
+    std::string given; // as the run names it, for the messages
+  };
+  std::vector<Lock> locks;
   for (const DatasetFolder &folder : folders) {
     const std::string path = real_lock_path(folder.base);
     if (!path.empty()) {
-      paths.push_back(path);
+      locks.push_back({path, detail::hidden_beside(folder.base, ".lock")});
     }
   }
-  std::sort(paths.begin(), paths.end());
-  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  std::sort(locks.begin(), locks.end(),
+            [](const Lock &a, const Lock &b) { return a.path < b.path; });
+  locks.erase(std::unique(locks.begin(), locks.end(),
+                          [](const Lock &a, const Lock &b) { return a.path == b.path; }),
+              locks.end());
   bool waited = false;
   std::vector<std::string> locked;
-  for (const std::string &path : paths) {
-    if (take_lock(path, waited)) {
-      locked.push_back(path);
+  for (const Lock &lock : locks) {
+    if (take_lock(lock.path, lock.given, waited)) {
+      locked.push_back(lock.path);
     }
   }
-  const auto is_locked = [&](const DatasetFolder &folder) {
-    const std::string path = real_lock_path(folder.base);
-    return !path.empty() && std::find(locked.begin(), locked.end(), path) != locked.end();
-  };
-  // Without the lock, another run's journal may be one under way: it is
-  // neither undone nor written, and nothing is removed.
-  if (folders.empty() || !is_locked(folders.front())) {
-    return;
+  // Without the lock of the set's first folder, another run's notes may be
+  // of a commit under way: none is read or written.
+  std::vector<detail::CommitFolder> set_folders = folders_locked(folders, locked, true);
+  if (set_folders.empty() || folders.empty() ||
+      set_folders.front().real_folder != real_folder_of(folders.front().base)) {
+    set_folders.clear();
   }
-  const std::string journal = hidden_beside(folders.front().base, ".journal");
-  detail::PlacingFailure failure;
-  if (!detail::undo_journal(journal, failure)) {
-    throw Stop{.status = exit_refused,
-               .notice = Notice{journal, "fichiers d'une execution interrompue non remis en etat",
-                                failure.error_number, failure.file}};
+  const detail::Recovery recovery = detail::recover_commit(set_folders);
+  if (!recovery.refused_file.empty()) {
+    refuse(recovery.refused_file, recovery.refusal, recovery.system_error);
   }
-  for (const DatasetFolder &folder : folders) {
-    if (is_locked(folder)) {
-      remove_leftovers(folder);
-    }
+  for (const detail::CommitFolder &folder : set_folders) {
+    remove_leftovers(folder);
   }
-  detail::set_journal(journal);
+  for (const detail::CommitFolder &folder : folders_locked(folders, locked, false)) {
+    remove_leftovers(folder);
+  }
+  detail::set_commit_folders(std::move(set_folders));
 }
 
 void release_dataset() {
-  detail::set_journal({});
+  detail::set_commit_folders({});
   detail::forget_lock_files();
   std::vector<HeldLock> &locks = held_locks();
   // Removed while held: a run waiting on it sees that it is gone and takes

@@ -19,6 +19,7 @@
 #include "check.h"
 #include "diagnostic.h"
 #include "line_feeds.h"
+#include "link_rule.h"
 #include "notice.h"
 #include "pending_files.h"
 #include "progress.h"
@@ -697,12 +698,27 @@ public:
   // where the file is to be written directly. A file whose folder cannot
   // take its temporary is written in place all the same, as before, but
   // not silently: a stop would leave it partly written.
-  detail::PendingFile *stage(Unit &unit) {
+  detail::PendingFile *stage(Unit &unit, SourcePosition where) {
     detail::PendingFile &file = pending_.emplace_back();
     file.unit = unit.number;
     file.name = unit.name;
     const std::optional<int> fd = detail::create_temporary(file);
     if (!fd) {
+      if (!file.refused_file.empty()) {
+        const std::string name = unit.name;
+        std::string refusal = file.refusal;
+        if (file.refused_file != name) {
+          refusal += " (" + file.refused_file + ")";
+        }
+        pending_.pop_back();
+        throw Stop{.status = exit_refused, .notice = Notice{name, std::move(refusal), 0, {}}};
+      }
+      if (file.creation_error != 0) {
+        const int error_number = file.creation_error;
+        pending_.pop_back();
+        file_diagnostic("impossible de creer le fichier", unit.number, unit.name, error_number,
+                        where);
+      }
       if (file.no_temporary_reason != 0) {
         tell({.file = unit.name,
               .what = "pas de fichier temporaire possible dans son dossier, ecrit directement : "
@@ -720,6 +736,12 @@ public:
   // earlier files back and discards the set.
   void commit_pending() {
     close_pending_units(true);
+    // What the run wrote on standard output is out before its files are in
+    // place: a standard output closed or full stops the run with the
+    // earlier files still there.
+    if (Unit *out = find(unit_stdout); out != nullptr && out->out) {
+      out->out->flush();
+    }
     std::vector<const detail::PendingFile *> files;
     for (const detail::PendingFile &file : pending_) {
       files.push_back(&file);
@@ -827,10 +849,19 @@ std::string trimmed_name(std::string_view name) {
 void connect_for_writing(Unit &unit, bool staged = false,
                          SourcePosition where = SourcePosition::current()) {
   if (unit.fd < 0 && staged) {
-    unit.pending = table().stage(unit);
+    unit.pending = table().stage(unit, where);
     unit.own_fd = unit.pending != nullptr;
   }
   if (unit.fd < 0) {
+    // Written directly: the same rule for links in folders others may write.
+    if (const detail::WritingName followed = detail::follow_for_writing(unit.name);
+        followed.refused_file) {
+      std::string refusal = followed.refusal;
+      if (*followed.refused_file != unit.name) {
+        refusal += " (" + *followed.refused_file + ")";
+      }
+      throw Stop{.status = exit_refused, .notice = Notice{unit.name, std::move(refusal), 0, {}}};
+    }
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (unit.fd < 0) {
       file_diagnostic("impossible de creer le fichier", unit.number, unit.name, errno, where);

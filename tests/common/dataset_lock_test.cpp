@@ -69,24 +69,26 @@ TEST_F(DatasetLockTest, OnlyLeftoversOfTheRunsOwnOutputsAreRemoved) {
   EXPECT_FALSE(fs::exists(".g.lock"));
 }
 
-TEST_F(DatasetLockTest, AJournalLeftBehindIsUndoneFirst) {
+TEST_F(DatasetLockTest, ARecordLeftBehindIsUndoneFirst) {
   // A run killed after renaming its temporary onto d/g.in, its earlier file
   // kept aside under a hidden name.
   fs::create_directory("d");
   write_file("d/g.in", "new\n");
   write_file("d/.g.in.Earlie", "earlier\n");
-  const std::string here = fs::current_path().string();
-  std::string journal = "journal de mise en place 1\n1\n";
-  for (const char *name : {"/d/g.in", "/d/.g.in.Tempor", "/d/.g.in.Earlie"}) {
-    journal += here + name;
-    journal += '\0';
+  const std::string stamp(32, '7');
+  std::string record = "enregistrement de mise en place 2\n" + stamp + "\n1\n";
+  for (const char *name : {"g.in", ".g.in.Tempor", ".g.in.Earlie"}) {
+    record += name;
+    record += '\0';
   }
-  journal += "fin\n";
-  write_file("d/.g.journal", journal);
+  record += "fin\n";
+  write_file("d/.g.commit", record);
+  write_file(".g.commit", "marque de mise en place 2\n" + stamp + "\n0\nfin\n");
 
   lock_dataset({{"d/g", &is_storage_output}, {"g", &is_working_output}});
   EXPECT_EQ(file_text("d/g.in"), "earlier\n");
   EXPECT_EQ(files_in("d"), (std::set<std::string>{"g.in", ".g.lock"}));
+  EXPECT_FALSE(fs::exists(".g.commit"));
 }
 
 } // namespace

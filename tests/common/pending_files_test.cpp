@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "dataset_lock.h"
 #include "pending_files.h"
 #include "run_program.h"
 #include "support/scratch_folder.h"
@@ -227,35 +228,43 @@ TEST_F(PendingFilesTest, AFailedRenameIsTheRunTimeDiagnostic) {
   EXPECT_EQ(files_in("second.txt"), std::set<std::string>{"inside"});
 }
 
-// A set of three files, the first and last replacing earlier ones, the
-// middle one new; the k-th rename fails, or the run dies at it.
+// A set of three files across two folders of a locked dataset, the first
+// and last replacing earlier ones, the middle one new; the k-th rename
+// fails, or the run dies at it.
+bool is_set_output(std::string_view ending) {
+  return ending == "a" || ending == "b" || ending == "c";
+}
+
 class PuttingASetInPlace : public PendingFilesTest, public ::testing::WithParamInterface<int> {
 protected:
   void SetUp() override {
     PendingFilesTest::SetUp();
-    write_file("a.txt", "earlier a\n");
-    write_file("c.txt", "earlier c\n");
-    open_unit(81, "a.txt", OpenFor::staged_writing);
+    fs::create_directory("w");
+    write_file("set.a", "earlier a\n");
+    write_file("w/set.c", "earlier c\n");
+    lock();
+    open_unit(81, "set.a", OpenFor::staged_writing);
     write_line(81, "new a");
-    open_unit(82, "b.txt", OpenFor::staged_writing);
+    open_unit(82, "set.b", OpenFor::staged_writing);
     write_line(82, "new b");
-    open_unit(83, "c.txt", OpenFor::staged_writing);
+    open_unit(83, "w/set.c", OpenFor::staged_writing);
     write_line(83, "new c");
     flush_units();
     failing_rename = GetParam();
     renames = 0;
-    detail::set_journal(".set.journal");
   }
   void TearDown() override {
     detail::rename_file = &::rename;
-    detail::set_journal({});
     discard_pending_files();
+    release_dataset();
     PendingFilesTest::TearDown();
   }
+  static void lock() { lock_dataset({{"set", &is_set_output}, {"w/set", &is_set_output}}); }
   void expect_earlier_files() {
-    EXPECT_EQ(files_in("."), (std::set<std::string>{"a.txt", "c.txt"}));
-    EXPECT_EQ(file_text("a.txt"), "earlier a\n");
-    EXPECT_EQ(file_text("c.txt"), "earlier c\n");
+    EXPECT_EQ(files_in("."), (std::set<std::string>{"set.a", "w", ".set.lock"}));
+    EXPECT_EQ(files_in("w"), (std::set<std::string>{"set.c", ".set.lock"}));
+    EXPECT_EQ(file_text("set.a"), "earlier a\n");
+    EXPECT_EQ(file_text("w/set.c"), "earlier c\n");
   }
 
   struct Death {};
@@ -282,7 +291,8 @@ TEST_P(PuttingASetInPlace, AFailedRenamePutsTheEarlierFilesBack) {
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(testing::stops_with_its_messages([&] { commit_pending_files(); }));
   const std::string err = ::testing::internal::GetCapturedStderr();
-  const std::string name = std::string(1, static_cast<char>('a' + GetParam() - 1)) + ".txt";
+  const char *const names[] = {"set.a", "set.b", "w/set.c"};
+  const std::string name = names[GetParam() - 1];
   EXPECT_NE(err.find("unite " + std::to_string(80 + GetParam()) + ", fichier '" + name + "'\n" +
                      name + ": erreur d'entree-sortie\n"),
             std::string::npos)
@@ -290,66 +300,174 @@ TEST_P(PuttingASetInPlace, AFailedRenamePutsTheEarlierFilesBack) {
   expect_earlier_files();
 }
 
-TEST_P(PuttingASetInPlace, TheJournalOfARunKilledMidwayUndoesItsSet) {
+TEST_P(PuttingASetInPlace, TheNextRunUndoesTheSetOfARunKilledMidway) {
   detail::rename_file = &dying;
   EXPECT_THROW(commit_pending_files(), Death);
   detail::rename_file = &::rename;
-  ASSERT_TRUE(fs::exists(".set.journal"));
-  detail::PlacingFailure failure;
-  ASSERT_TRUE(detail::undo_journal(".set.journal", failure)) << failure.file;
+  // The record, and the marker of the other folder, name files by their
+  // base names only.
+  const std::string record = file_text(".set.commit");
+  const std::string marker = file_text("w/.set.commit");
+  EXPECT_TRUE(record.starts_with("enregistrement de mise en place")) << record;
+  EXPECT_TRUE(marker.starts_with("marque de mise en place")) << marker;
+  EXPECT_EQ(record.find('/'), std::string::npos);
+  EXPECT_EQ(marker.find('/'), std::string::npos);
+  // The next run on the dataset: released by the death, locked again.
+  release_dataset();
+  lock();
   expect_earlier_files();
   // Undone already: nothing more to do.
-  EXPECT_TRUE(detail::undo_journal(".set.journal", failure));
+  release_dataset();
+  lock();
   expect_earlier_files();
+}
+
+TEST_P(PuttingASetInPlace, AFolderCopiedAfterTheKillIsPutBackWhereItLies) {
+  detail::rename_file = &dying;
+  EXPECT_THROW(commit_pending_files(), Death);
+  detail::rename_file = &::rename;
+  release_dataset();
+  // Both folders copied, then the original put right by its next run.
+  fs::create_directories("copy/top");
+  for (const fs::directory_entry &entry : fs::directory_iterator(".")) {
+    if (entry.path().filename() != "copy") {
+      fs::copy(entry.path(), "copy/top" / entry.path().filename(), fs::copy_options::recursive);
+    }
+  }
+  lock();
+  release_dataset();
+  const std::string original_a = file_text("set.a");
+  // The copy's next run puts the copy back, and touches nothing here.
+  fs::current_path("copy/top");
+  lock();
+  EXPECT_EQ(file_text("set.a"), "earlier a\n");
+  EXPECT_EQ(file_text("w/set.c"), "earlier c\n");
+  EXPECT_FALSE(fs::exists("set.b"));
+  release_dataset();
+  fs::current_path("../..");
+  EXPECT_EQ(file_text("set.a"), original_a);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRename, PuttingASetInPlace, ::testing::Values(1, 2, 3));
 
-// One file is put in place by its rename alone: no journal is written (none
+class CommitNotesTest : public PendingFilesTest {
+protected:
+  void TearDown() override {
+    release_dataset();
+    PendingFilesTest::TearDown();
+  }
+  static void lock() { lock_dataset({{"set", &is_set_output}, {"w/set", &is_set_output}}); }
+  // The refusal of the next run, or empty when it went on.
+  static std::string refusal_of_lock() {
+    ::testing::internal::CaptureStderr();
+    const bool stopped = testing::stops_with_its_messages([] { lock(); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    return stopped ? err : std::string();
+  }
+};
+
+// Notes that the run does not obey: each refuses the run, touching nothing.
+TEST_F(CommitNotesTest, NotesThatAreNotTheRunsOwnAreRefused) {
+  const std::string stamp(32, 'a');
+  const std::string other_stamp(32, 'b');
+  const auto note = [](bool record, const std::string &stamp, std::string_view names) {
+    std::string text = record ? "enregistrement de mise en place 2\n" : "marque de mise en place 2\n";
+    text += stamp + (names.empty() ? "\n0\n" : "\n1\n");
+    text += names;
+    return text + "fin\n";
+  };
+  using namespace std::string_literals;
+  struct Case {
+    const char *what;
+    std::string record; // empty: none
+    std::string marker;
+    const char *refused; // the note named
+  };
+  const Case cases[] = {
+      {"a record naming a file elsewhere", note(true, stamp, "/etc/passwd\0.x.aaaaaa\0\0"s), "",
+       ".set.commit"},
+      {"a record naming another output", note(true, stamp, "other.a\0.other.a.aaaaaa\0\0"s), "",
+       ".set.commit"},
+      {"a record whose marker is missing", note(true, stamp, "set.a\0.set.a.aaaaaa\0\0"s), "",
+       ".set.commit"},
+      {"a record and a marker of two stamps", note(true, stamp, ""s),
+       note(false, other_stamp, ""s), ".set.commit"},
+      {"a marker in the record's place", note(false, stamp, ""s), "", ".set.commit"},
+  };
+  for (const Case &test : cases) {
+    fs::remove_all("w");
+    fs::remove(".set.commit");
+    fs::create_directory("w");
+    write_file("set.a", "kept\n");
+    if (!test.record.empty()) {
+      write_file(".set.commit", test.record);
+    }
+    if (!test.marker.empty()) {
+      write_file("w/.set.commit", test.marker);
+    }
+    const std::string err = refusal_of_lock();
+    EXPECT_NE(err.find(std::string(test.refused) + ": "), std::string::npos) << test.what << err;
+    EXPECT_EQ(file_text("set.a"), "kept\n") << test.what;
+    EXPECT_EQ(fs::exists(".set.commit"), !test.record.empty()) << test.what;
+    release_dataset();
+  }
+  // A link at the record's name is neither followed nor removed.
+  fs::remove_all("w");
+  fs::create_directory("w");
+  fs::remove(".set.commit");
+  fs::create_symlink("set.a", ".set.commit");
+  EXPECT_NE(refusal_of_lock().find(".set.commit: "), std::string::npos);
+  EXPECT_TRUE(fs::is_symlink(".set.commit"));
+  EXPECT_EQ(file_text("set.a"), "kept\n");
+}
+
+// One file is put in place by its rename alone: no note is written (none
 // is there while it renames), and a rename that fails leaves the earlier file.
-TEST_F(PendingFilesTest, ASingleFileTakesOneRenameAndNoJournal) {
-  static bool journal_seen = false;
+TEST_F(PendingFilesTest, ASingleFileTakesOneRenameAndNoNote) {
+  static bool note_seen = false;
   static bool failing = false;
   detail::rename_file = [](const char *from, const char *to) {
-    journal_seen = fs::exists(".set.journal");
+    note_seen = fs::exists(".set.commit");
     if (failing) {
       errno = EIO;
       return -1;
     }
     return ::rename(from, to);
   };
-  detail::set_journal(".set.journal");
+  lock_dataset({{"set", &is_set_output}});
   for (const bool fail : {true, false}) {
     failing = fail;
-    write_file("a.txt", "earlier\n");
-    open_unit(81, "a.txt", OpenFor::staged_writing);
+    write_file("set.a", "earlier\n");
+    open_unit(81, "set.a", OpenFor::staged_writing);
     write_line(81, "new");
     ::testing::internal::CaptureStderr();
     const bool stopped = testing::stops_with_its_messages([&] { commit_pending_files(); });
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(stopped, fail);
-    EXPECT_FALSE(journal_seen);
-    EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
-    EXPECT_EQ(file_text("a.txt"), fail ? "earlier\n" : "new\n");
+    EXPECT_FALSE(note_seen);
+    EXPECT_EQ(files_in("."), (std::set<std::string>{"set.a", ".set.lock"}));
+    EXPECT_EQ(file_text("set.a"), fail ? "earlier\n" : "new\n");
   }
   detail::rename_file = &::rename;
-  detail::set_journal({});
+  release_dataset();
 }
 
-TEST_F(PendingFilesTest, ASetInPlaceLeavesNoJournalNorEarlierFile) {
-  write_file("a.txt", "earlier\n");
-  detail::set_journal(".set.journal");
-  open_unit(81, "a.txt", OpenFor::staged_writing);
+TEST_F(PendingFilesTest, ASetInPlaceLeavesNoNoteNorEarlierFile) {
+  write_file("set.a", "earlier\n");
+  lock_dataset({{"set", &is_set_output}});
+  open_unit(81, "set.a", OpenFor::staged_writing);
   write_line(81, "new");
+  open_unit(82, "set.b", OpenFor::staged_writing);
+  write_line(82, "new b");
   commit_pending_files();
-  detail::set_journal({});
-  EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
-  EXPECT_EQ(file_text("a.txt"), "new\n");
-  // A journal cut short (the run died while writing it) is only removed.
-  write_file(".set.journal", "journal de mise en place 1\n1\n/x");
-  detail::PlacingFailure failure;
-  EXPECT_TRUE(detail::undo_journal(".set.journal", failure));
-  EXPECT_EQ(files_in("."), std::set<std::string>{"a.txt"});
+  release_dataset();
+  EXPECT_EQ(files_in("."), (std::set<std::string>{"set.a", "set.b"}));
+  EXPECT_EQ(file_text("set.a"), "new\n");
+  // A record cut short (the run died while writing it) is only removed.
+  write_file(".set.commit", "enregistrement de mise en place 2\n1\n/x");
+  lock_dataset({{"set", &is_set_output}});
+  release_dataset();
+  EXPECT_EQ(files_in("."), (std::set<std::string>{"set.a", "set.b"}));
 }
 
 } // namespace

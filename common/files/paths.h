@@ -1,0 +1,40 @@
+// Names of files as the run gives them: the folder part (with its slash, or
+// empty for the working folder) and the base name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ssi::detail {
+
+inline std::string folder_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+inline std::string base_of(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// A folder as the system calls take it: "." for the working folder.
+inline std::string folder_for_calls(const std::string &folder) {
+  return folder.empty() ? std::string(".") : folder;
+}
+
+// ".NAME.SUFFIX" beside "FOLDER/NAME".
+inline std::string hidden_beside(std::string_view path, std::string_view suffix) {
+  std::string name = folder_of(path);
+  name += '.';
+  name += base_of(path);
+  name += suffix;
+  return name;
+}
+
+// A base name: not empty, no slash, not "." or "..".
+inline bool is_base_name(std::string_view name) {
+  return !name.empty() && name.find('/') == std::string_view::npos && name != "." &&
+         name != "..";
+}
+
+} // namespace ssi::detail
