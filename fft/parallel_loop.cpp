@@ -1,18 +1,77 @@
 #include <omp.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "parallel_io.h"
 #include "parallel_loop.h"
 
 namespace ssi::fft::detail {
+namespace {
+
+// The OpenMP runtime ends the process when it cannot start a thread of a
+// team (a limit on the user's processes, a starved system): a team asks
+// only for the threads that can be started, found by starting them once.
+// The runtime keeps its threads between loops, so a count that started
+// once starts again.
+int threads_that_start(int wanted) {
+  static std::mutex lock;
+  static int verified = 1;
+  static int ceiling = 0; // 0: none found yet
+  const std::lock_guard hold(lock);
+  if (ceiling > 0) {
+    return std::min(wanted, ceiling);
+  }
+  if (wanted <= verified) {
+    return wanted;
+  }
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable opened;
+    bool open = false;
+  } gate;
+  const auto wait = [](void *context) -> void * {
+    Gate &shared = *static_cast<Gate *>(context);
+    std::unique_lock waiting(shared.lock);
+    shared.opened.wait(waiting, [&] { return shared.open; });
+    return nullptr;
+  };
+  std::vector<pthread_t> started;
+  for (int k = 1; k < wanted; ++k) {
+    pthread_t thread{};
+    if (::pthread_create(&thread, nullptr, wait, &gate) != 0) {
+      break;
+    }
+    started.push_back(thread);
+  }
+  {
+    const std::lock_guard opening(gate.lock);
+    gate.open = true;
+  }
+  gate.opened.notify_all();
+  for (const pthread_t thread : started) {
+    ::pthread_join(thread, nullptr);
+  }
+  const int count = static_cast<int>(started.size()) + 1;
+  if (count < wanted) {
+    ceiling = count;
+  } else {
+    verified = wanted;
+  }
+  return count;
+}
+
+} // namespace
 
 void run_parallel(std::int64_t count, int threads, LoopBody body) {
   // The programs' own count, capped as theirs is, rather than the runtime's,
   // which takes OMP_NUM_THREADS as it stands.
-  const int most = threads > 0 ? threads : thread_count();
+  const int most = threads_that_start(threads > 0 ? threads : thread_count());
   if (most <= 1) {
     body(0, count);
     return;

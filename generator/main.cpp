@@ -17,8 +17,8 @@ namespace {
 // blank too; the exchange and options files are opened by their whole name.
 constexpr ssi::OptionDescription gtmurve_options[] = {
     {.long_name = "exchange", .short_name = 'e', .longest_value = 70, .cut_at_blank = false},
-    {.long_name = "name", .short_name = 'n', .longest_value = 69},
-    {.long_name = "dir", .short_name = 'd', .longest_value = 69},
+    {.long_name = "name", .short_name = 'n', .longest_value = 69, .may_be_empty = false},
+    {.long_name = "dir", .short_name = 'd', .longest_value = 69, .may_be_empty = false},
     {.long_name = "options", .short_name = 'o', .longest_value = 70, .cut_at_blank = false},
     {.long_name = "soil", .short_name = 's', .longest_value = 70},
     {.long_name = "impedance",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cnstop.h"
+#include "command_line.h"
 #include "commands/command_file.h"
 #include "dataset/dataset_writers.h"
 #include "dataset_lock.h"
@@ -13,6 +14,7 @@
 #include "input/keyword_files.h"
 #include "model/numbered_names.h"
 #include "model/truncation.h"
+#include "paths.h"
 #include "progress.h"
 #include "record_io.h"
 #include "report/report_page.h"
@@ -197,6 +199,17 @@ Answers ask_questions() {
 }
 
 void take_answers(const Answers &answers, Model &model) {
+  // The names that the run's file names and the command file's lines are
+  // made of, given as options or in the dialogue.
+  refuse_control_characters("le nom generique", significant(answers.generic_name.view()));
+  refuse_control_characters("la base de stockage", significant(answers.storage_dir.view()));
+  refuse_control_characters("le nom du fichier de sol", up_to_blank(answers.soil_file.view()));
+  if (answers.impedance_mode) {
+    refuse_control_characters("le nom du fichier resultat des impedances",
+                              up_to_blank(answers.impedance_result_file.view()));
+    refuse_control_characters("le nom du fichier resultat des forces",
+                              up_to_blank(answers.force_result_file.view()));
+  }
   model.answers = answers;
   if (model.answers.impedance_mode) {
     model.structure_subdomain = 0;
@@ -249,6 +262,21 @@ void lock_outputs(const Model &model, std::string_view page_file) {
     folders.push_back({std::string(page_file), nullptr, false});
   }
   lock_dataset(folders);
+  // The page never takes the place of a file the run reads or writes.
+  if (!page_file.empty()) {
+    const std::string page(page_file);
+    const std::string soil_copy = soil.empty() ? std::string() : std::string(soil) + "_inc";
+    bool clash = names_an_output(page);
+    for (const std::string_view other : {std::string_view("fort.7"), std::string_view(soil_copy),
+                                         trim_right(model.answers.exchange_file.view()),
+                                         trim_right(model.answers.options_file.view()), soil}) {
+      clash =
+          clash || (!other.empty() && ssi::detail::name_the_same_file(page, std::string(other)));
+    }
+    if (clash) {
+      refuse_page(page);
+    }
+  }
 }
 
 } // namespace

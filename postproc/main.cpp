@@ -13,8 +13,8 @@ namespace {
 // One option per answer of the dialogue; both names are taken up to their
 // first blank in 80-character fields.
 constexpr ssi::OptionDescription ptmurve_options[] = {
-    {.long_name = "output", .short_name = 'o', .longest_value = 80},
-    {.long_name = "name", .short_name = 'n', .longest_value = 80},
+    {.long_name = "output", .short_name = 'o', .longest_value = 80, .may_be_empty = false},
+    {.long_name = "name", .short_name = 'n', .longest_value = 80, .may_be_empty = false},
     ssi::report_page_option,
 };
 

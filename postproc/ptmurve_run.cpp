@@ -1,5 +1,6 @@
 #include "ptmurve_run.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "capacities.h"
+#include "command_line.h"
 #include "dataset_lock.h"
 #include "fixed_string.h"
 #include "free_format.h"
@@ -17,6 +19,9 @@
 #include "progress.h"
 #include "record_io.h"
 #include "report_page.h"
+#include <cctype>
+
+#include "command_line.h"
 #include "result_names.h"
 #include "result_tables.h"
 #include "table_operations.h"
@@ -28,6 +33,13 @@ namespace {
 constexpr int handover_unit = 14;
 
 bool is_load_output(std::string_view ending) { return is_numbered(ending, {"h", "t", "f"}); }
+
+// The hand-over file and the solver's result files, "NN." and any ending.
+bool is_result_input(std::string_view ending) {
+  return ending == "hovr" ||
+         (ending.size() > 3 && std::isdigit(static_cast<unsigned char>(ending[0])) &&
+          std::isdigit(static_cast<unsigned char>(ending[1])) && ending[2] == '.');
+}
 
 } // namespace
 
@@ -54,6 +66,9 @@ void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file
   // The significant parts of the two names: up to their first blank.
   const std::size_t output_base_length = up_to_blank(output_base.view()).size();
   const std::string_view short_generic = up_to_blank(generic_name.view());
+  refuse_control_characters("la base des fichiers de sortie",
+                            output_base.view().substr(0, output_base_length));
+  refuse_control_characters("le nom generique", short_generic);
 
   // One run at a time writes the loads' files of this base name.
   std::vector<DatasetFolder> folders{
@@ -62,6 +77,15 @@ void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file
     folders.push_back({std::string(page_file), nullptr, false});
   }
   lock_dataset(folders);
+  // The page never takes the place of a file the run reads or writes: the
+  // hand-over file and the result files of the generic name.
+  if (!page_file.empty()) {
+    const std::string page(page_file);
+    if (names_an_output(page) ||
+        names_one_of(page, {std::string(short_generic), &is_result_input, true})) {
+      refuse_page(page);
+    }
+  }
 
   show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);

@@ -81,8 +81,9 @@ std::optional<CommitNote> parse_commit_note(std::string_view text) {
   std::string_view stamp;
   std::string_view count_text;
   if (!next_line(stamp) || !is_stamp(stamp) || !next_line(count_text) || count_text.empty() ||
-      count_text.size() > 6 ||
-      !std::all_of(count_text.begin(), count_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      count_text.size() > 6 || !std::all_of(count_text.begin(), count_text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      })) {
     return std::nullopt;
   }
   note.stamp = stamp;

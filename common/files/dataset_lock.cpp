@@ -33,11 +33,12 @@ std::vector<HeldLock> &held_locks() {
   return locks;
 }
 
-std::string real_folder_of(const std::string &base) {
-  char real[PATH_MAX];
-  return ::realpath(detail::folder_for_calls(detail::folder_of(base)).c_str(), real) != nullptr
-             ? std::string(real)
-             : std::string();
+using detail::real_folder_of;
+
+// The folders of the last lock_dataset, for names_an_output.
+std::vector<DatasetFolder> &dataset_folders() {
+  static std::vector<DatasetFolder> folders;
+  return folders;
 }
 
 // The lock file's name through the folder's real path: the same folder
@@ -45,14 +46,13 @@ std::string real_folder_of(const std::string &base) {
 // same order.
 std::string real_lock_path(const std::string &base) {
   const std::string folder = real_folder_of(base);
-  return folder.empty() ? std::string()
-                        : (folder == "/" ? folder : folder + "/") + "." + detail::base_of(base) +
-                              ".lock";
+  return folder.empty()
+             ? std::string()
+             : (folder == "/" ? folder : folder + "/") + "." + detail::base_of(base) + ".lock";
 }
 
 [[noreturn]] void refuse(const std::string &file, std::string what, int error_number = 0) {
-  throw Stop{.status = exit_refused,
-             .notice = Notice{file, std::move(what), error_number, {}}};
+  throw Stop{.status = exit_refused, .notice = Notice{file, std::move(what), error_number, {}}};
 }
 
 bool is_sticky_folder(const std::string &path, uid_t &owner) {
@@ -97,8 +97,7 @@ int open_lock_file(const std::string &path, const std::string &given) {
       refuse(given, "lien de " + detail::user_called(named.st_uid) +
                         " a la place du verrou : execution refusee");
     }
-    if (!S_ISREG(named.st_mode) || named.st_nlink != 1 ||
-        (sticky && named.st_uid != ::geteuid())) {
+    if (!S_ISREG(named.st_mode) || named.st_nlink != 1 || (sticky && named.st_uid != ::geteuid())) {
       refuse(given, "verrou de " + detail::user_called(named.st_uid) +
                         (sticky ? " dans un dossier partage (sticky)" : "") +
                         " : execution refusee");
@@ -258,6 +257,7 @@ bool is_numbered(std::string_view ending, std::initializer_list<std::string_view
 }
 
 void lock_dataset(const std::vector<DatasetFolder> &folders) {
+  dataset_folders() = folders;
   struct Lock {
     std::string path;
     std::string given; // as the run names it, for the messages
@@ -301,7 +301,46 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
   detail::set_commit_folders(std::move(set_folders));
 }
 
+bool names_one_of(const std::string &path, const DatasetFolder &files) {
+  const detail::OutputNames names{.stem = detail::base_of(files.base),
+                                  .is_output = files.is_output};
+  const std::string place = detail::folder_of(files.base);
+  const std::string real = real_folder_of(path);
+  if (!real.empty() && real == real_folder_of(files.base) && names.holds(detail::base_of(path))) {
+    return true;
+  }
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) {
+    return false;
+  }
+  DIR *listing = ::opendir(detail::folder_for_calls(place).c_str());
+  if (listing == nullptr) {
+    return false;
+  }
+  bool same = false;
+  while (const dirent *entry = ::readdir(listing)) {
+    struct stat status {};
+    if (names.holds(entry->d_name) && ::stat((place + entry->d_name).c_str(), &status) == 0 &&
+        status.st_dev == named.st_dev && status.st_ino == named.st_ino) {
+      same = true;
+      break;
+    }
+  }
+  ::closedir(listing);
+  return same;
+}
+
+bool names_an_output(const std::string &path) {
+  for (const DatasetFolder &folder : dataset_folders()) {
+    if (folder.in_set && names_one_of(path, folder)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void release_dataset() {
+  dataset_folders().clear();
   detail::set_commit_folders({});
   detail::forget_lock_files();
   std::vector<HeldLock> &locks = held_locks();

@@ -39,6 +39,12 @@ struct DatasetFolder {
 // in) and puts right, or refuses, what a killed run left in them.
 void lock_dataset(const std::vector<DatasetFolder> &folders);
 
+// Whether `path` names one of the files that `files` describes, by its name
+// (numbered ones included) or as another name of one of them.
+bool names_one_of(const std::string &path, const DatasetFolder &files);
+// The same for the outputs of the set's folders given to lock_dataset.
+bool names_an_output(const std::string &path);
+
 // Releases the locks; after the pending files are discarded.
 void release_dataset();
 

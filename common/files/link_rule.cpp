@@ -7,7 +7,6 @@
 #include <deque>
 #include <vector>
 
-
 namespace ssi::detail {
 namespace {
 

@@ -2,6 +2,10 @@
 // empty for the working folder) and the base name.
 #pragma once
 
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -33,8 +37,27 @@ inline std::string hidden_beside(std::string_view path, std::string_view suffix)
 
 // A base name: not empty, no slash, not "." or "..".
 inline bool is_base_name(std::string_view name) {
-  return !name.empty() && name.find('/') == std::string_view::npos && name != "." &&
-         name != "..";
+  return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
+}
+
+// The real path of a name's folder; empty where it cannot be found.
+inline std::string real_folder_of(std::string_view path) {
+  char real[PATH_MAX];
+  return ::realpath(folder_for_calls(folder_of(path)).c_str(), real) != nullptr ? std::string(real)
+                                                                                : std::string();
+}
+
+// Two names of one file: the same base name in the same folder, or, where
+// both exist, the same device and inode (links, hard links).
+inline bool name_the_same_file(const std::string &one, const std::string &other) {
+  const std::string folder = real_folder_of(one);
+  if (!folder.empty() && folder == real_folder_of(other) && base_of(one) == base_of(other)) {
+    return true;
+  }
+  struct stat first {};
+  struct stat second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace ssi::detail

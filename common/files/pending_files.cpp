@@ -1,8 +1,6 @@
 #include "pending_files.h"
 
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,12 +67,6 @@ bool name_taken(const std::string &path) {
 bool is_regular_file(const std::string &path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-std::string real_path_of(const std::string &folder) {
-  char real[PATH_MAX];
-  return ::realpath(folder_for_calls(folder).c_str(), real) != nullptr ? std::string(real)
-                                                                       : std::string();
 }
 
 // The folders on which a temporary cannot be created because they take no
@@ -150,7 +142,7 @@ std::optional<int> create_temporary(PendingFile &file) {
     }
     file.target = target;
     file.temporary = std::move(temporary);
-    file.real_folder = real_path_of(folder_of(target));
+    file.real_folder = real_folder_of(target);
     registry().temporaries.insert(file.temporary);
     return fd;
   }
@@ -234,9 +226,8 @@ CommitNote note_of(const std::vector<Placing> &set, int folder, bool is_record,
   CommitNote note{.is_record = is_record, .stamp = stamp, .files = {}};
   for (const Placing &file : set) {
     if (file.folder == folder) {
-      note.files.push_back(
-          {base_of(file.target), base_of(file.temporary),
-           file.earlier.empty() ? std::string() : base_of(file.earlier)});
+      note.files.push_back({base_of(file.target), base_of(file.temporary),
+                            file.earlier.empty() ? std::string() : base_of(file.earlier)});
     }
   }
   return note;

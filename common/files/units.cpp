@@ -277,6 +277,10 @@ private:
     }
     line = detail::without_carriage_return(
         std::string_view(start, static_cast<std::size_t>(found - start)));
+    // The cap holds to the byte, however much of the file a read brought in.
+    if (line.size() > detail::longest_input_line) [[unlikely]] {
+      refuse_long_line();
+    }
     begin_ += static_cast<std::size_t>(found - start) + 1;
     ++lines_read_;
     return true;

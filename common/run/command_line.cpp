@@ -80,6 +80,13 @@ std::string value_fault(const OptionDescription &option, const std::string &valu
       return "dossier introuvable pour " + dashed(option.long_name) + " : " + value;
     }
   }
+  if (option.cut_at_blank && has_control_character(value)) {
+    return "caractere de controle interdit dans la valeur de " + dashed(option.long_name) + " : '" +
+           escape_control_characters(value) + "'";
+  }
+  if (!option.may_be_empty && value.empty()) {
+    return "valeur vide pour " + dashed(option.long_name);
+  }
   const bool blank = option.cut_at_blank ? value.find(' ') != std::string::npos
                                          : !value.empty() && value.back() == ' ';
   if (blank) {
@@ -234,6 +241,34 @@ CommandLine read_command_line(int argc, const char *const *argv,
   }
   put(2, command_line.standard_error);
   return command_line;
+}
+
+bool has_control_character(std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void refuse_control_characters(std::string_view what, std::string_view name) {
+  if (has_control_character(name)) {
+    throw Stop{
+        .status = exit_refused,
+        .notice = Notice{
+            std::string(name), "caractere de controle interdit dans " + std::string(what), 0, {}}};
+  }
+}
+
+void refuse_page(const std::string &page) {
+  throw Stop{.status = exit_refused,
+             .notice = Notice{page,
+                              "--report nomme un fichier que le calcul lit ou ecrit : la page ne "
+                              "le remplace pas",
+                              0,
+                              {}}};
 }
 
 } // namespace ssi

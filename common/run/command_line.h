@@ -31,6 +31,9 @@ struct OptionDescription {
   // The value names a file the run writes: an empty name, a folder or a file
   // in a folder that is not there is refused.
   bool names_output_file = false;
+  // False for a name whose empty value would name hidden files or the root
+  // folder (the generic name, the storage folder, the output base).
+  bool may_be_empty = true;
 };
 
 // --report FILE: the page of the run, which both programs write when asked.
@@ -79,5 +82,15 @@ CommandLine parse_command_line(int argc, const char *const *argv,
 // makes the exit status exit_refused, with the failure and the system's
 // reason on standard error.
 CommandLine read_command_line(int argc, const char *const *argv, const ProgramDescription &program);
+
+// A name the run builds file names from (a generic name, a folder, an
+// output base, a soil or result file) holds no control character: a line
+// feed in it would break the lines of the files that name it. Refuses the
+// run, before anything is written, naming `what` the name is.
+void refuse_control_characters(std::string_view what, std::string_view name);
+bool has_control_character(std::string_view text);
+
+// Refuses a --report page that would replace an input or an output of the run.
+[[noreturn]] void refuse_page(const std::string &page);
 
 } // namespace ssi

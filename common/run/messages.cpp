@@ -78,8 +78,11 @@ std::string system_reason(int error_number) {
   case EIO:
     return "erreur d'entree-sortie";
   case EMFILE:
+    return "trop de fichiers ouverts par le processus (limite ulimit -n atteinte)";
   case ENFILE:
-    return "trop de fichiers ouverts";
+    return "trop de fichiers ouverts sur le systeme";
+  case EBADF:
+    return "flux ferme";
   case ENAMETOOLONG:
     return "nom de fichier trop long";
   case ELOOP:

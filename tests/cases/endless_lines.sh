@@ -14,6 +14,8 @@ rm -rf "$work"
 mkdir -p "$work"
 # 20 MB without a line feed, large enough to be read in slices by the threads.
 head -c 20000000 /dev/zero | tr '\0' '7' > "$work/long.txt"
+# One character more than the longest line, with its line feed.
+{ head -c 16777217 /dev/zero | tr '\0' '7'; echo; } > "$work/longest-and-one.txt"
 
 # Runs a program in a fresh copy of an example with one input replaced.
 check() { # example program input replacement threads
@@ -56,7 +58,7 @@ check() { # example program input replacement threads
 }
 
 for threads in 1 2; do
-  for replacement in /dev/zero "$work/long.txt"; do
+  for replacement in /dev/zero "$work/long.txt" "$work/longest-and-one.txt"; do
     check seismic-time gtmurve answers "$replacement" "$threads"
     check seismic-time gtmurve exchange.murve "$replacement" "$threads"
     check seismic-time gtmurve options.velk "$replacement" "$threads"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "stop.h"
 
 namespace ssi {
 namespace {
@@ -78,6 +79,8 @@ TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
            {"-n", "g"},                             // a required option missing
            {"-n", "g", "-e", "f", "-i", "a", "-n"}, // the next option is no second value
            {"-n", "g", "-e", "01234567890"},        // one character over the field
+           {"-n", "se\nisme", "-e", "f"},           // a control character in a name
+           {"-n", "g\x7f", "-e", "f"},
        }) {
     const CommandLine command_line = parse(arguments);
     EXPECT_EQ(command_line.outcome, CommandLine::Outcome::exit) << arguments.back();
@@ -85,6 +88,31 @@ TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {
     EXPECT_EQ(command_line.standard_error.rfind("prog: ", 0), 0u) << command_line.standard_error;
     EXPECT_EQ(command_line.standard_error.find('\n'), command_line.standard_error.size() - 1)
         << command_line.standard_error;
+  }
+}
+
+// A name the run makes file names of is refused with a control character,
+// given as an option or in the dialogue, and an empty generic name as an
+// option: it would name hidden files.
+TEST(CommandLine, NamesWithControlCharactersOrEmptyAreRefused) {
+  static constexpr OptionDescription required_names[] = {
+      {.long_name = "name", .short_name = 'n', .longest_value = 10, .may_be_empty = false}};
+  static constexpr ProgramDescription strict{.name = "prog", .help = "", .options = required_names};
+  const char *const empty[] = {"prog", "--name=", nullptr};
+  const CommandLine refused = parse_command_line(2, empty, strict);
+  EXPECT_EQ(refused.exit_status, 1);
+  EXPECT_EQ(refused.standard_error, "prog: valeur vide pour --name (prog --help pour l'aide)\n");
+  const CommandLine tabbed = parse({"-n", "a\tb", "-e", "f"});
+  EXPECT_EQ(tabbed.standard_error, "prog: caractere de controle interdit dans la valeur de --name "
+                                   ": 'a\\tb' (prog --help pour l'aide)\n");
+  EXPECT_NO_THROW(refuse_control_characters("le nom", "se isme"));
+  try {
+    refuse_control_characters("le nom", "se\nisme");
+    ADD_FAILURE() << "a line feed in a name is taken";
+  } catch (const Stop &stop) {
+    EXPECT_EQ(stop.status, exit_refused);
+    ASSERT_TRUE(stop.notice);
+    EXPECT_EQ(stop.notice->file, "se\nisme");
   }
 }
 

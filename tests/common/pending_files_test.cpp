@@ -371,7 +371,8 @@ TEST_F(CommitNotesTest, NotesThatAreNotTheRunsOwnAreRefused) {
   const std::string stamp(32, 'a');
   const std::string other_stamp(32, 'b');
   const auto note = [](bool record, const std::string &stamp, std::string_view names) {
-    std::string text = record ? "enregistrement de mise en place 2\n" : "marque de mise en place 2\n";
+    std::string text =
+        record ? "enregistrement de mise en place 2\n" : "marque de mise en place 2\n";
     text += stamp + (names.empty() ? "\n0\n" : "\n1\n");
     text += names;
     return text + "fin\n";
@@ -390,8 +391,8 @@ TEST_F(CommitNotesTest, NotesThatAreNotTheRunsOwnAreRefused) {
        ".set.commit"},
       {"a record whose marker is missing", note(true, stamp, "set.a\0.set.a.aaaaaa\0\0"s), "",
        ".set.commit"},
-      {"a record and a marker of two stamps", note(true, stamp, ""s),
-       note(false, other_stamp, ""s), ".set.commit"},
+      {"a record and a marker of two stamps", note(true, stamp, ""s), note(false, other_stamp, ""s),
+       ".set.commit"},
       {"a marker in the record's place", note(false, stamp, ""s), "", ".set.commit"},
   };
   for (const Case &test : cases) {
