@@ -149,7 +149,7 @@ bool take_lock(const std::string &path, const std::string &given, bool &waited) 
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
       if (!waited) {
-        tell({.file = given, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
+        tell({.file = path, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
         waited = true;
       }
       do {
@@ -165,7 +165,7 @@ bool take_lock(const std::string &path, const std::string &given, bool &waited) 
       if (!has_no_locks(error_number)) {
         refuse(given, "verrou impossible", error_number);
       }
-      tell({.file = given,
+      tell({.file = path,
             .what = "verrou impossible sur ce systeme de fichiers, ecrit sans verrou",
             .system_error = error_number});
       if (ours) {
