@@ -13,11 +13,12 @@
 #include <cstdlib>
 
 #include "commit_record.h"
+#include "leftovers.h"
 #include "link_rule.h"
 #include "notice.h"
 #include "paths.h"
-#include "pending_files.h"
 #include "stop.h"
+#include "temporaries.h"
 
 namespace ssi {
 namespace {
@@ -179,40 +180,6 @@ bool take_lock(const std::string &path, const std::string &given, bool &waited) 
       return true;
     }
     ::close(fd);
-  }
-}
-
-// Removes the ".NAME.XXXXXX" files of the folder whose NAME is one of the
-// run's outputs there: temporaries and earlier files kept aside by runs that
-// died. Nothing else is touched.
-void remove_leftovers(const detail::CommitFolder &folder) {
-  DIR *listing = ::opendir(detail::folder_for_calls(folder.folder).c_str());
-  if (listing == nullptr) {
-    return;
-  }
-  std::vector<std::string> leftovers;
-  while (const dirent *entry = ::readdir(listing)) {
-    const std::string_view name = entry->d_name;
-    constexpr std::size_t tail = 7; // ".XXXXXX"
-    if (name.size() <= tail + 1 || name.front() != '.') {
-      continue;
-    }
-    const std::string_view target = name.substr(1, name.size() - 1 - tail);
-    if (folder.holds(target) && detail::is_hidden_copy_of(name, target)) {
-      leftovers.emplace_back(folder.folder + std::string(name));
-    }
-  }
-  ::closedir(listing);
-  for (const std::string &leftover : leftovers) {
-    struct stat status {};
-    if (::lstat(leftover.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-      continue;
-    }
-    if (::unlink(leftover.c_str()) != 0 && errno != ENOENT) {
-      tell({.file = leftover,
-            .what = "fichier laisse par une execution interrompue non supprime",
-            .system_error = errno});
-    }
   }
 }
 

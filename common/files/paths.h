@@ -40,6 +40,18 @@ inline bool is_base_name(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos && name != "." && name != "..";
 }
 
+// Something (a file, a folder, a link) has the name.
+inline bool name_taken(const std::string &path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// The name is a regular file's, not a link's.
+inline bool is_regular_file(const std::string &path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The real path of a name's folder; empty where it cannot be found.
 inline std::string real_folder_of(std::string_view path) {
   char real[PATH_MAX];

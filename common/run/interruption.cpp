@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "messages.h"
-#include "pending_files.h"
+#include "temporaries.h"
 
 namespace ssi {
 namespace {

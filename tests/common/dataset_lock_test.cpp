@@ -7,7 +7,7 @@
 #include <string>
 
 #include "dataset_lock.h"
-#include "pending_files.h"
+#include "commit.h"
 #include "support/scratch_folder.h"
 #include "test_support.h"
 
