@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Runs killed during their commit, at a chosen rename or removal (strace
+# makes the moment exact), over an earlier dataset whose files all differ
+# from the run's and which lacks one of them (so the set both replaces
+# files and makes new ones). The storage folder and the working folder lie
+# apart, and the run keeps its page too. After each kill:
+# - the folders put right by a clean run: a clean run's files, nothing
+#   hidden left (the page's temporary and the soil copy's included);
+# - both folders copied (cp -a, each apart), the original put right: the
+#   next run in the copy puts the copy back whole (as before the killed run
+#   before its commit point, as after it past that point), never touches
+#   the original, and a clean run there writes a clean run's files;
+# - the folders moved instead: the same, where they now lie;
+# - one folder's copy used with the other folder put right: refused, with
+#   the folders named, and nothing touched.
+# Then signals that end a run, sent while it renames: the set reaches its
+# names whole, the rest of the run's files stay as they were, no temporary
+# or lock is left, and the status is the signal's.
+#
+#   killed_commits.sh EXAMPLE_DIR GTMURVE PTMURVE WORK_DIR
+# (EXAMPLE_DIR: the inclined-waves example, which writes a soil copy.)
+set -uo pipefail
+example="$(realpath "$1")" gtmurve="$(realpath "$2")" ptmurve="$(realpath "$3")" work="$4"
+source "$(dirname "$0")/whole_run_helpers.sh"
+
+if ! command -v strace > /dev/null || ! strace -f -o /dev/null true 2> /dev/null; then
+  echo "strace missing or not allowed to trace: skipped"
+  exit "$skipped"
+fi
+
+rm -rf "$work"
+mkdir -p "$work/logs"
+logs="$(realpath "$work/logs")"
+make_scratch
+
+arguments=(-e exchange.murve -n ondes -d ../store -o options.velk -s soil.solg5 -r page.html)
+run() { # folder: a run of gtmurve in FOLDER/work
+  (cd "$1/work" && "$gtmurve" "${arguments[@]}" > "$logs/out.txt" 2> "$logs/err.txt")
+}
+# A run that stops once it has taken its locks and put the folders right:
+# its exchange file is missing.
+recovery_only() { # folder
+  local status=0
+  (cd "$1/work" && "$gtmurve" "${arguments[@]/#exchange.murve/absent.murve}" \
+    > "$logs/out.txt" 2> "$logs/err.txt") || status=$?
+  [ "$status" = 1 ] && grep -q "fichier entree murve introuvable" "$logs/err.txt" ||
+    fail "$1: the run that only puts the folders right: status $status, $(head -c 300 "$logs/err.txt")"
+}
+
+# The earlier dataset: a run on other frequencies, every file of it given
+# one more line, and one signal file removed.
+mkdir -p "$scratch/earlier/work" "$scratch/earlier/store"
+cp "$example"/* "$scratch/earlier/work/"
+rm -f "$scratch/earlier/work/README.md" "$scratch/earlier/work/make_example.py"
+sed -i 's/^FREQ 1\. 10\. 1\./FREQ 1. 8. 1./' "$scratch/earlier/work/options.velk"
+run "$scratch/earlier" || { cat "$logs/err.txt" >&2; exit 1; }
+cp "$example/options.velk" "$scratch/earlier/work/options.velk"
+for file in "$scratch"/earlier/store/* "$scratch"/earlier/work/{ondes.freq,ondes.hovr,soil.solg5_inc,page.html}; do
+  echo earlier >> "$file"
+done
+rm "$scratch/earlier/store/ondes.02.sign"
+snapshot "$scratch/earlier" > "$logs/before.txt"
+# A clean run's files.
+cp -a "$scratch/earlier" "$scratch/clean"
+run "$scratch/clean" || { cat "$logs/err.txt" >&2; exit 1; }
+snapshot "$scratch/clean" > "$logs/after.txt"
+rm -rf "$scratch/clean"
+cmp -s "$logs/before.txt" "$logs/after.txt" && { echo "the clean run changed nothing" >&2; exit 1; }
+
+# The folders as they must be: the set (the storage folder and the working
+# folder's two files), the soil copy and the page each as before or as after
+# the killed run, the inputs as they were, nothing hidden.
+expected() { # set soil page: each "before" or "after"
+  awk -v set="$1" -v soil="$2" -v page="$3" '
+    FNR == 1 { source = source == "" ? "before" : "after" }
+    {
+      want = "before"
+      if ($1 ~ /^\.\/store\// || $1 ~ /^\.\/work\/ondes\.(freq|hovr)$/) want = set
+      else if ($1 == "./work/soil.solg5_inc") want = soil
+      else if ($1 == "./work/page.html") want = page
+      if (want == source) print
+    }' "$logs/before.txt" "$logs/after.txt" | LC_ALL=C sort
+}
+
+# The moments: the commit's renames (the set's eight, then the soil copy and
+# the page, each alone), and its removals: the first is the record's (the
+# commit point), the second to eighth the kept-aside files', the ninth the
+# last marker's, the tenth a lock file's, once every file is in place.
+moments=(rename:1 rename:2 rename:4 rename:7 rename:8 rename:9 rename:10 unlink:1 unlink:2 unlink:9 unlink:10)
+# Where the files stand once the next run has put the folders right.
+state_after_kill() { # moment
+  case "$1" in
+    rename:9) echo "after before before" ;;
+    rename:10) echo "after after before" ;;
+    rename:*) echo "before before before" ;;
+    unlink:1) echo "before before before" ;;
+    unlink:10) echo "after after after" ;;
+    unlink:*) echo "after before before" ;;
+  esac
+}
+
+without_locks() { # folder
+  snapshot "$1" | grep -v '/\.[^/]*\.lock '
+}
+
+for moment in "${moments[@]}"; do
+  syscall="${moment%:*}" when="${moment#*:}"
+  rm -rf "$scratch/case" "$scratch"/copy* "$scratch"/moved* "$scratch"/spare
+  cp -a "$scratch/earlier" "$scratch/case"
+  status=0
+  { # the shell's word on the kill goes nowhere
+    (cd "$scratch/case/work" && exec strace -f -o /dev/null -e "inject=$syscall:signal=KILL:when=$when" \
+      "$gtmurve" "${arguments[@]}" > /dev/null 2>&1) || status=$?
+  } 2> /dev/null
+  if [ "$status" != 137 ]; then
+    fail "$moment: status $status, not killed"
+    continue
+  fi
+  [ -n "$(hidden_files "$scratch/case/work")" ] || fail "$moment: the killed run left nothing staged"
+  # Each folder copied apart; a spare to be moved.
+  mkdir "$scratch/copy" "$scratch/copy-work-alone" "$scratch/copy-store-alone"
+  for folder in work store; do
+    cp -a "$scratch/case/$folder" "$scratch/copy/$folder"
+  done
+  cp -a "$scratch/case/work" "$scratch/copy-work-alone/work"
+  cp -a "$scratch/case/store" "$scratch/copy-store-alone/store"
+  cp -a "$scratch/case" "$scratch/spare"
+  read -r set soil page <<< "$(state_after_kill "$moment")"
+  expected "$set" "$soil" "$page" > "$logs/expected.txt"
+
+  # The original put right by a clean run.
+  run "$scratch/case" || fail "$moment: the clean run after the kill: $(head -c 300 "$logs/err.txt")"
+  snapshot "$scratch/case" > "$logs/case.txt"
+  same_files "$moment, the original after a clean run" "$logs/after.txt" "$logs/case.txt"
+
+  # The copy: put back whole, the original untouched, then a clean run.
+  recovery_only "$scratch/copy"
+  snapshot "$scratch/copy" > "$logs/copy.txt"
+  same_files "$moment, the copy put right" "$logs/expected.txt" "$logs/copy.txt"
+  snapshot "$scratch/case" > "$logs/case-now.txt"
+  same_files "$moment, the original after runs in the copy" "$logs/case.txt" "$logs/case-now.txt"
+  run "$scratch/copy" || fail "$moment: a clean run in the copy: $(head -c 300 "$logs/err.txt")"
+  snapshot "$scratch/copy" > "$logs/copy.txt"
+  same_files "$moment, the copy after a clean run" "$logs/after.txt" "$logs/copy.txt"
+  snapshot "$scratch/case" > "$logs/case-now.txt"
+  same_files "$moment, the original after a clean run in the copy" "$logs/case.txt" "$logs/case-now.txt"
+
+  # Moved: put back whole where it lies, then a clean run.
+  mv "$scratch/spare" "$scratch/moved"
+  recovery_only "$scratch/moved"
+  snapshot "$scratch/moved" > "$logs/moved.txt"
+  same_files "$moment, the moved folders put right" "$logs/expected.txt" "$logs/moved.txt"
+  run "$scratch/moved" || fail "$moment: a clean run in the moved folders: $(head -c 300 "$logs/err.txt")"
+  snapshot "$scratch/moved" > "$logs/moved.txt"
+  same_files "$moment, the moved folders after a clean run" "$logs/after.txt" "$logs/moved.txt"
+
+  # Half of a commit: the working folder's copy, one of its two files renamed
+  # and its record gone with the storage folder put right; the storage
+  # folder's copy with its record, where the working folder has no marker.
+  # The killed run's lock files go with the refused run's own locks.
+  if [ "$moment" = rename:4 ]; then
+    without_locks "$scratch/copy-work-alone" > "$logs/alone-before.txt"
+    status=0
+    (cd "$scratch/copy-work-alone/work" &&
+      "$gtmurve" "${arguments[@]/#..\/store/../../case/store}" > /dev/null 2> "$logs/err.txt") || status=$?
+    [ "$status" = 1 ] || fail "$moment, the working folder's copy alone: status $status, not 1"
+    head -n 1 "$logs/err.txt" | grep -qxF "gtmurve: .ondes.commit: mise en place interrompue a moitie, sans son enregistrement dans ../../case/store/ : rien n'est touche" ||
+      fail "$moment, the working folder's copy alone: $(head -n 2 "$logs/err.txt")"
+    without_locks "$scratch/copy-work-alone" > "$logs/alone-after.txt"
+    same_files "$moment, the working folder's copy alone" "$logs/alone-before.txt" "$logs/alone-after.txt"
+    snapshot "$scratch/case" > "$logs/case-now.txt"
+    same_files "$moment, the original beside the working folder's copy" "$logs/case.txt" "$logs/case-now.txt"
+
+    without_locks "$scratch/copy-store-alone" > "$logs/alone-before.txt"
+    status=0
+    (cd "$scratch/case/work" &&
+      "$gtmurve" "${arguments[@]/#..\/store/../../copy-store-alone/store}" > /dev/null 2> "$logs/err.txt") || status=$?
+    [ "$status" = 1 ] || fail "$moment, the storage folder's copy alone: status $status, not 1"
+    line="$(head -n 1 "$logs/err.txt")"
+    if ! [[ "$line" == "gtmurve: ../../copy-store-alone/store/.ondes.commit: mise en place interrompue dont la marque manque dans "*" : les dossiers ne sont pas ceux de l'execution interrompue, rien n'est touche" ]]; then
+      fail "$moment, the storage folder's copy alone: $line"
+    elif [ "$line" != "gtmurve: ../../copy-store-alone/store/.ondes.commit: mise en place interrompue dont la marque manque dans ./ (dossiers ../../copy-store-alone/store/, ./) : les dossiers ne sont pas ceux de l'execution interrompue, rien n'est touche" ]; then
+      known_fault "$moment, the storage folder's copy alone: the working folder is not named where its marker is missing: $line"
+    fi
+    without_locks "$scratch/copy-store-alone" > "$logs/alone-after.txt"
+    same_files "$moment, the storage folder's copy alone" "$logs/alone-before.txt" "$logs/alone-after.txt"
+    snapshot "$scratch/case" > "$logs/case-now.txt"
+    same_files "$moment, the original beside the storage folder's copy" "$logs/case.txt" "$logs/case-now.txt"
+  fi
+  echo "killed at $moment: checked"
+done
+
+# Signals that end a run, sent while it holds its third rename: the signal
+# waits for the set's renames and then cleans up; the soil copy and the page,
+# each put in place alone, are there whole or not at all.
+signal_status() { # name
+  echo $((128 + $(kill -l "$1")))
+}
+for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
+  rm -rf "$scratch/case"
+  cp -a "$scratch/earlier" "$scratch/case"
+  (cd "$scratch/case/work" && exec strace -f -o /dev/null -e inject=rename:delay_enter=300000:when=3 \
+    "$gtmurve" "${arguments[@]}" > /dev/null 2> "$logs/err.txt") &
+  started=$!
+  for _ in $(seq 400); do
+    [ -e "$scratch/case/store/.ondes.commit" ] && break
+    sleep 0.005
+  done
+  pid="$(pgrep -P "$started" -x gtmurve)"
+  kill -"$signal" "$pid"
+  status=0
+  { wait "$started" || status=$?; } 2> /dev/null
+  [ "$status" = "$(signal_status "$signal")" ] || fail "SIG$signal during the commit: status $status"
+  tail -n 1 "$logs/err.txt" | grep -qxF "gtmurve: interrompu par le signal SIG$signal" ||
+    fail "SIG$signal during the commit: $(tail -n 2 "$logs/err.txt")"
+  snapshot "$scratch/case" > "$logs/case.txt"
+  matched=no
+  for soil in before after; do
+    for page in before after; do
+      expected after "$soil" "$page" | cmp -s - "$logs/case.txt" && matched=yes
+    done
+  done
+  [ "$matched" = yes ] || same_files "SIG$signal during the commit" <(expected after after after) "$logs/case.txt"
+  echo "SIG$signal during the commit: checked"
+done
+
+finish
