@@ -33,7 +33,7 @@ mkdir -p "$work/logs"
 logs="$(realpath "$work/logs")"
 make_scratch
 
-arguments=(-e exchange.murve -n ondes -d ../store -o options.velk -s soil.solg5 -r page.html)
+arguments=("${dataset_arguments[@]}")
 run() { # folder: a run of gtmurve in FOLDER/work
   (cd "$1/work" && "$gtmurve" "${arguments[@]}" > "$logs/out.txt" 2> "$logs/err.txt")
 }
@@ -47,18 +47,7 @@ recovery_only() { # folder
     fail "$1: the run that only puts the folders right: status $status, $(head -c 300 "$logs/err.txt")"
 }
 
-# The earlier dataset: a run on other frequencies, every file of it given
-# one more line, and one signal file removed.
-mkdir -p "$scratch/earlier/work" "$scratch/earlier/store"
-cp "$example"/* "$scratch/earlier/work/"
-rm -f "$scratch/earlier/work/README.md" "$scratch/earlier/work/make_example.py"
-sed -i 's/^FREQ 1\. 10\. 1\./FREQ 1. 8. 1./' "$scratch/earlier/work/options.velk"
-run "$scratch/earlier" || { cat "$logs/err.txt" >&2; exit 1; }
-cp "$example/options.velk" "$scratch/earlier/work/options.velk"
-for file in "$scratch"/earlier/store/* "$scratch"/earlier/work/{ondes.freq,ondes.hovr,soil.solg5_inc,page.html}; do
-  echo earlier >> "$file"
-done
-rm "$scratch/earlier/store/ondes.02.sign"
+earlier_dataset "$example" "$scratch/earlier" || exit 1
 snapshot "$scratch/earlier" > "$logs/before.txt"
 # A clean run's files.
 cp -a "$scratch/earlier" "$scratch/clean"
@@ -207,6 +196,11 @@ for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
     sleep 0.005
   done
   pid="$(pgrep -P "$started" -x gtmurve)"
+  if [ -z "$pid" ]; then
+    fail "SIG$signal during the commit: the run was over before the signal"
+    wait "$started"
+    continue
+  fi
   kill -"$signal" "$pid"
   status=0
   { wait "$started" || status=$?; } 2> /dev/null

@@ -69,3 +69,25 @@ copy_binaries() { # gtmurve ptmurve
   chmod 0755 "$scratch/bin" "$scratch/bin/gtmurve" "$scratch/bin/ptmurve"
   gtmurve="$scratch/bin/gtmurve" ptmurve="$scratch/bin/ptmurve"
 }
+
+# A dataset of gtmurve on the inclined-waves example in FOLDER, its working
+# folder FOLDER/work and its storage folder FOLDER/store, written by a run on
+# other frequencies, each of its files given one more line, and one signal
+# file removed: every file a run writes there replaces one that differs, or
+# is new.
+dataset_arguments=(-e exchange.murve -n ondes -d ../store -o options.velk -s soil.solg5 -r page.html)
+earlier_dataset() { # example folder (uses $gtmurve)
+  mkdir -p "$2/work" "$2/store"
+  cp "$1"/* "$2/work/"
+  rm -f "$2/work/README.md" "$2/work/make_example.py"
+  sed -i 's/^FREQ 1\. 10\. 1\./FREQ 1. 8. 1./' "$2/work/options.velk"
+  (cd "$2/work" && "$gtmurve" "${dataset_arguments[@]}" > /dev/null 2> ../earlier-run.txt) ||
+    { cat "$2/earlier-run.txt" >&2; return 1; }
+  rm "$2/earlier-run.txt"
+  cp "$1/options.velk" "$2/work/options.velk"
+  local file
+  for file in "$2"/store/* "$2"/work/{ondes.freq,ondes.hovr,soil.solg5_inc,page.html}; do
+    echo earlier >> "$file"
+  done
+  rm "$2/store/ondes.02.sign"
+}
