@@ -103,7 +103,13 @@ else
   echo "out of inodes: not root or no mount namespace, skipped"
 fi
 
-sweep "descriptor limit" 4 30 "trop de fichiers ouverts" prlimit --nofile={}
+# Under the sanitizers, their runtime fails first (it checks memory through
+# a pipe of its own).
+if [ -z "${SANITIZED_BUILD:-}" ]; then
+  sweep "descriptor limit" 4 30 "trop de fichiers ouverts" prlimit --nofile={}
+else
+  echo "descriptor limit: a sanitized build, skipped"
+fi
 for size in 100 700 1000 9000; do
   folder="$scratch/size" status=0
   rm -rf "$folder" && cp -a "$scratch/earlier" "$folder"
@@ -138,6 +144,9 @@ if command -v prlimit > /dev/null && { [ "$(id -u)" != 0 ] || command -v setpriv
     chown -R 12001:12001 "$scratch/$way" 2> /dev/null
     limit=()
     [ "$way" = no-thread ] && limit=(prlimit --nproc=1)
+    # The leak checker needs a thread at the end of a sanitized run.
+    [ "$way" = no-thread ] && [ -n "${SANITIZED_BUILD:-}" ] &&
+      limit=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "${limit[@]}")
     (cd "$scratch/$way/small/work" &&
       as_runner "${limit[@]}" "$scratch/bin/gtmurve" "${dataset_arguments[@]}" > /dev/null &&
       as_runner "${limit[@]}" "$scratch/bin/ptmurve" -o resultat -n ondes -r post.html) \
