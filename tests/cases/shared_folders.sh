@@ -8,7 +8,8 @@
 # with one message naming what it found and its owner, status 1, before
 # anything is written: every file of both users, here and elsewhere, stays
 # as it was, the planted ones included. Links of the user and of the
-# folder's owner are followed as before.
+# folder's owner are followed as before. In a folder that a group shares,
+# a colleague's run waits for the user's and then writes its files.
 #
 #   shared_folders.sh EXAMPLE_DIR GTMURVE PTMURVE WORK_DIR
 # Needs root (to act as two users with no account) and setpriv.
@@ -169,6 +170,15 @@ refused "another user's link at the record's name" \
   "gtmurve: ./.seisme.commit: $refusal_not_mine" gtmurve "${generator_arguments[@]}"
 undo_case
 
+# A marker of another user in the working folder, the storage folder being
+# the user's own.
+as_user "$user" mkdir "$scratch/user/store"
+note_text "marque de mise en place 2" seisme.hovr .seisme.hovr.AAAAAA "" |
+  plant "$other" sh -c 'cat > .seisme.commit'
+refused "another user's marker in the working folder" \
+  "gtmurve: .seisme.commit: $refusal_not_mine" gtmurve "${generator_arguments[@]/#./../user/store}"
+undo_case
+
 # Locks: another user's file, and links to a file of the user's and to one
 # that does not exist yet.
 plant "$other" touch .seisme.lock
@@ -186,6 +196,11 @@ done
 plant "$other" touch .page.html.lock
 refused "another user's file at the page's lock" \
   "gtmurve: .page.html.lock: verrou de uid $other dans un dossier partage (sticky) : execution refusee" \
+  gtmurve "${generator_arguments[@]}"
+undo_case
+plant "$other" touch .soil.solg5_inc.lock
+refused "another user's file at the soil copy's lock" \
+  "gtmurve: .soil.solg5_inc.lock: verrou de uid $other dans un dossier partage (sticky) : execution refusee" \
   gtmurve "${generator_arguments[@]}"
 undo_case
 plant "$other" ln -s ../user/words.txt .resultat.lock
@@ -255,5 +270,48 @@ for owner in "$user" 0; do
   undo_case
   echo "a link of uid $owner at seisme.freq: followed"
 done
+
+# A folder that a group shares (not sticky): a colleague's run waits for the
+# user's, whose lock file the group may open, and then writes its files.
+group=12100 group_folder="$scratch/group"
+mkdir "$group_folder"
+chown "root:$group" "$group_folder"
+chmod 2770 "$group_folder"
+as_member() { # uid command...: in the group's folder, files the group may write
+  local uid="$1"
+  shift
+  (cd "$group_folder" &&
+    setpriv --reuid="$uid" --regid="$uid" --groups="$group" sh -c 'umask 002; exec "$@"' - "$@")
+}
+for file in exchange.murve options.velk soil.solg5; do
+  as_member "$user" cp "$example/$file" .
+done
+as_member "$user" mkfifo exchange.pipe
+# The user's run holds its locks while it waits for its exchange file.
+as_member "$user" "$scratch/bin/gtmurve" "${generator_arguments[@]/#exchange.murve/exchange.pipe}" \
+  > /dev/null 2> "$logs/user.txt" &
+first=$!
+for _ in $(seq 400); do
+  [ -e "$group_folder/.seisme.lock" ] && break
+  sleep 0.005
+done
+lock_mode="$(stat -c '%a %g' "$group_folder/.seisme.lock")"
+[ "$lock_mode" = "660 $group" ] || fail "a group's folder: the lock file's mode and group are $lock_mode"
+as_member "$other" "$scratch/bin/gtmurve" "${generator_arguments[@]}" > /dev/null 2> "$logs/colleague.txt" &
+second=$!
+for _ in $(seq 400); do
+  grep -q "attente de sa fin" "$logs/colleague.txt" && break
+  sleep 0.005
+done
+cat "$example/exchange.murve" > "$group_folder/exchange.pipe"
+wait "$first" || fail "a group's folder: the user's run: $(head -n 2 "$logs/user.txt")"
+wait "$second" || fail "a group's folder: the colleague's run: $(head -n 2 "$logs/colleague.txt")"
+[ "$(head -n 1 "$logs/colleague.txt")" = "gtmurve: .page.html.lock: une autre execution ecrit ces fichiers, attente de sa fin" ] ||
+  fail "a group's folder: the colleague's run did not wait: $(head -n 2 "$logs/colleague.txt")"
+for file in seisme.in seisme.mvol seisme.chp seisme.ext seisme.01.sign seisme.freq seisme.hovr page.html fort.7; do
+  cmp -s "$group_folder/$file" "$work/clean/$file" || fail "a group's folder: $file is not a clean run's"
+done
+[ -z "$(hidden_files "$group_folder")" ] || fail "a group's folder: left $(hidden_files "$group_folder")"
+echo "a group's folder: the colleague's run waited"
 
 finish
