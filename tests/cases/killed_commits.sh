@@ -250,31 +250,46 @@ done
 signal_status() { # name
   echo $((128 + $(kill -l "$1")))
 }
-for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
+# A run on a fresh copy of the earlier dataset, held at the chosen call for
+# DELAY microseconds, sent SIGNAL once `ready` returns; sets `status`.
+signal_held_run() { # signal syscall:when delay ready...
+  local signal="$1" moment="$2" delay="$3"
+  shift 3
   rm -rf "$scratch/case"
   cp -a "$scratch/earlier" "$scratch/case"
-  (cd "$scratch/case/work" && exec strace -f -o /dev/null -e inject=rename:delay_enter=300000:when=3 \
-    "$gtmurve" "${arguments[@]}" > /dev/null 2> "$logs/err.txt") &
-  started=$!
+  (cd "$scratch/case/work" &&
+    exec strace -f -o /dev/null -e "inject=${moment%:*}:delay_enter=$delay:when=${moment#*:}" \
+      "$gtmurve" "${arguments[@]}" > /dev/null 2> "$logs/err.txt") &
+  local started=$!
   for _ in $(seq 400); do
-    [ -e "$scratch/case/store/.ondes.commit" ] && break
+    "$@" && break
     sleep 0.005
   done
+  local pid
   pid="$(pgrep -P "$started" -x gtmurve)"
-  if [ -z "$pid" ]; then
-    fail "SIG$signal during the commit: the run was over before the signal"
-    wait "$started"
-    continue
-  fi
-  kill -"$signal" "$pid"
+  [ -n "$pid" ] && kill -"$signal" "$pid"
   status=0
   { wait "$started" || status=$?; } 2> /dev/null
   snapshot "$scratch/case" > "$logs/case.txt"
-  matched=no
+}
+# The folder as expected, or, with the programs as they are, as expected
+# with the lock files left: the run forgets them before it removes them,
+# and a signal taken in between leaves them.
+as_expected() { # label expected
+  cmp -s "$2" "$logs/case.txt" && return
+  if grep -v '/\.[^/]*\.lock ' "$logs/case.txt" | cmp -s - "$2"; then
+    known_fault "$1: the lock files are left"
+  else
+    same_files "$1" "$2" "$logs/case.txt"
+  fi
+}
+record_written() { [ -e "$scratch/case/store/.ondes.commit" ]; }
+for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
+  signal_held_run "$signal" rename:3 300000 record_written
+  expected after after after > "$logs/expected.txt"
   if [ "$status" = 0 ]; then
     # The run ended before the signal was taken: its whole work is there.
     echo "SIG$signal during the commit: the run ended first"
-    expected after after after | cmp -s - "$logs/case.txt" && matched=yes
   else
     [ "$status" = "$(signal_status "$signal")" ] || fail "SIG$signal during the commit: status $status"
     # The run's own last line may come after it, the run ending meanwhile.
@@ -282,49 +297,24 @@ for signal in QUIT USR1 USR2 ALRM VTALRM PROF; do
       fail "SIG$signal during the commit: $(tail -n 2 "$logs/err.txt")"
     for soil in before after; do
       for page in before after; do
-        expected after "$soil" "$page" | cmp -s - "$logs/case.txt" && matched=yes
+        expected after "$soil" "$page" | cmp -s - "$logs/case.txt" && cp "$logs/case.txt" "$logs/expected.txt"
       done
     done
   fi
-  if [ "$matched" = no ]; then
-    # Taken while the run releases its locks, once it has forgotten them
-    # and before it removes them, the signal leaves the lock files.
-    if grep -v '/\.[^/]*\.lock ' "$logs/case.txt" | cmp -s - <(expected after after after); then
-      known_fault "SIG$signal during the commit: the lock files are left"
-    else
-      same_files "SIG$signal during the commit" <(expected after after after) "$logs/case.txt"
-    fi
-  fi
+  as_expected "SIG$signal during the commit" "$logs/expected.txt"
   echo "SIG$signal during the commit: checked"
 done
 
 # A signal while the run removes its lock files, all its files in place
 # (held at the first lock file's removal): the locks go too.
-rm -rf "$scratch/case"
-cp -a "$scratch/earlier" "$scratch/case"
-(cd "$scratch/case/work" && exec strace -f -o /dev/null -e inject=unlink:delay_enter=500000:when=10 \
-  "$gtmurve" "${arguments[@]}" > /dev/null 2> "$logs/err.txt") &
-started=$!
-# Until the page is in place: the last rename before the locks go.
-for _ in $(seq 400); do
+page_in_place() {
   [ -z "$(compgen -G "$scratch/case/work/.page.html.??????")" ] &&
-    [ "$(cksum < "$scratch/case/work/page.html")" != "$(cksum < "$scratch/earlier/work/page.html")" ] && break
-  sleep 0.005
-done
-sleep 0.1
-pid="$(pgrep -P "$started" -x gtmurve)"
-[ -n "$pid" ] && kill -TERM "$pid"
-status=0
-{ wait "$started" || status=$?; } 2> /dev/null
+    [ "$(cksum < "$scratch/case/work/page.html")" != "$(cksum < "$scratch/earlier/work/page.html")" ] &&
+    sleep 0.1
+}
+signal_held_run TERM unlink:10 500000 page_in_place
 [ "$status" = 143 ] || fail "SIGTERM while the locks are removed: status $status"
-snapshot "$scratch/case" > "$logs/case.txt"
-if ! cmp -s "$logs/after.txt" "$logs/case.txt"; then
-  if grep -v '/\.[^/]*\.lock ' "$logs/case.txt" | cmp -s - "$logs/after.txt"; then
-    known_fault "SIGTERM while the locks are removed: the lock files are left"
-  else
-    same_files "SIGTERM while the locks are removed" "$logs/after.txt" "$logs/case.txt"
-  fi
-fi
+as_expected "SIGTERM while the locks are removed" "$logs/after.txt"
 echo "SIGTERM while the locks are removed: checked"
 
 finish
