@@ -265,8 +265,8 @@ signal_held_run() { # signal syscall:when delay ready...
     "$@" && break
     sleep 0.005
   done
-  local pid
-  pid="$(pgrep -P "$started" -x gtmurve)"
+  local pid # strace's child
+  pid="$(cat /proc/"$started"/task/*/children 2> /dev/null | awk '{ print $1 }')"
   [ -n "$pid" ] && kill -"$signal" "$pid"
   status=0
   { wait "$started" || status=$?; } 2> /dev/null
