@@ -89,7 +89,7 @@ out_of_inodes() {
     mount -o remount,nr_inodes=$((total - free + count)) "$scratch" || return 99
     "$@"
   }
-  sweep "out of inodes, free inodes:" 0 40 "plus de place sur le peripherique" with_free_inodes {}
+  sweep "out of inodes, free inodes" 0 40 "plus de place sur le peripherique" with_free_inodes {}
   finish
 }
 if [ "$(id -u)" = 0 ] && command -v unshare > /dev/null && unshare -m true 2> /dev/null; then
