@@ -350,6 +350,11 @@ void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file
   lock_outputs(*model, page_file);
   read_input(*model);
   adjust_after_reading(*model);
+  // The transform's report is written in place, half-way through the run:
+  // a link there that the run may not follow refuses it before anything.
+  if (model->load_postprocessing) {
+    refuse_if_not_writable("fort.7");
+  }
   write_frequency_file(*model);
   if (page_file.empty()) {
     write_solver_files(*model);

@@ -150,7 +150,7 @@ bool take_lock(const std::string &path, const std::string &given, bool &waited) 
     int locked = ::flock(fd, LOCK_EX | LOCK_NB);
     if (locked != 0 && errno == EWOULDBLOCK) {
       if (!waited) {
-        tell({.file = path, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
+        tell({.file = given, .what = "une autre execution ecrit ces fichiers, attente de sa fin"});
         waited = true;
       }
       do {
@@ -166,7 +166,7 @@ bool take_lock(const std::string &path, const std::string &given, bool &waited) 
       if (!has_no_locks(error_number)) {
         refuse(given, "verrou impossible", error_number);
       }
-      tell({.file = path,
+      tell({.file = given,
             .what = "verrou impossible sur ce systeme de fichiers, ecrit sans verrou",
             .system_error = error_number});
       if (ours) {
@@ -211,6 +211,33 @@ std::vector<detail::CommitFolder> folders_locked(const std::vector<DatasetFolder
                               .outputs = {names}});
   }
   return commit_folders;
+}
+
+// The outputs of a folder that are there already, followed as their writing
+// will follow them.
+void refuse_unwritable_outputs(const DatasetFolder &folder) {
+  const std::string place = detail::folder_of(folder.base);
+  const detail::OutputNames names{.stem = detail::base_of(folder.base),
+                                  .is_output = folder.is_output};
+  if (folder.is_output == nullptr) {
+    refuse_if_not_writable(folder.base);
+    return;
+  }
+  DIR *listing = ::opendir(detail::folder_for_calls(place).c_str());
+  if (listing == nullptr) {
+    return;
+  }
+  std::vector<std::string> present;
+  while (const dirent *entry = ::readdir(listing)) {
+    if (names.holds(entry->d_name)) {
+      present.push_back(place + entry->d_name);
+    }
+  }
+  ::closedir(listing);
+  std::sort(present.begin(), present.end());
+  for (const std::string &name : present) {
+    refuse_if_not_writable(name);
+  }
 }
 
 } // namespace
@@ -266,6 +293,22 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
     remove_leftovers(folder);
   }
   detail::set_commit_folders(std::move(set_folders));
+  // Before anything is written: a link or a file at an output's name that
+  // the run may not follow or write refuses the run now, not half-way.
+  for (const DatasetFolder &folder : folders) {
+    refuse_unwritable_outputs(folder);
+  }
+}
+
+void refuse_if_not_writable(const std::string &name) {
+  const detail::WritingName followed = detail::follow_for_writing(name);
+  if (followed.refused_file) {
+    std::string refusal = followed.refusal;
+    if (!detail::same_name(*followed.refused_file, name)) {
+      refusal += " (" + *followed.refused_file + ")";
+    }
+    refuse(name, std::move(refusal));
+  }
 }
 
 bool names_one_of(const std::string &path, const DatasetFolder &files) {
@@ -309,15 +352,18 @@ bool names_an_output(const std::string &path) {
 void release_dataset() {
   dataset_folders().clear();
   detail::set_commit_folders({});
-  detail::forget_lock_files();
   std::vector<HeldLock> &locks = held_locks();
   // Removed while held: a run waiting on it sees that it is gone and takes
-  // a new one, so the folder keeps no lock file after the run.
+  // a new one, so the folder keeps no lock file after the run. An
+  // interruption meanwhile still knows them all, and removes what is left.
   for (auto lock = locks.rbegin(); lock != locks.rend(); ++lock) {
     if (::unlink(lock->path.c_str()) != 0 && errno != ENOENT) {
       tell({.file = lock->path, .what = {}, .system_error = errno});
     }
-    ::close(lock->fd);
+  }
+  detail::forget_lock_files();
+  for (const HeldLock &lock : locks) {
+    ::close(lock.fd);
   }
   locks.clear();
 }

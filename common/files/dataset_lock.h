@@ -45,6 +45,11 @@ bool names_one_of(const std::string &path, const DatasetFolder &files);
 // The same for the outputs of the set's folders given to lock_dataset.
 bool names_an_output(const std::string &path);
 
+// Refuses the run where writing `name` would follow a link, or write a file,
+// that the run may not (link_rule.h): for a file written outside the
+// dataset's folders (fort.7), checked before anything is written.
+void refuse_if_not_writable(const std::string &name);
+
 // Releases the locks; after the pending files are discarded.
 void release_dataset();
 

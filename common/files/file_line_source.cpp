@@ -75,12 +75,12 @@ public:
                                       : std::min(unscanned, std::max(scanned, first_chunk));
         cut_in_pieces(scanned, scanned + chunk);
         ssi::for_each_share(uncounted_.size(), stretches_a_thread,
-                       [&](std::size_t first, std::size_t last) {
-                         for (std::size_t k = first; k < last; ++k) {
-                           Piece &piece = pieces_[uncounted_[k]];
-                           piece.feeds = count_line_feeds(text + piece.at, piece.size);
-                         }
-                       });
+                            [&](std::size_t first, std::size_t last) {
+                              for (std::size_t k = first; k < last; ++k) {
+                                Piece &piece = pieces_[uncounted_[k]];
+                                piece.feeds = count_line_feeds(text + piece.at, piece.size);
+                              }
+                            });
         for (const Piece &piece : pieces_) {
           if (counted >= lines) {
             break;

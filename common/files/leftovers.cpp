@@ -93,7 +93,8 @@ Recovery recover_commit(const std::vector<CommitFolder> &folders) {
     for (std::size_t k = 1; k < folders.size(); ++k) {
       if (found[k].state != FoundNote::State::whole || found[k].note.stamp != record.note.stamp) {
         return {folders.front().note_path(),
-                "mise en place interrompue dont la marque manque dans " + folders[k].folder +
+                "mise en place interrompue dont la marque manque dans " +
+                    (folders[k].folder.empty() ? std::string("./") : folders[k].folder) +
                     " (dossiers " + folder_list(folders) +
                     ") : les dossiers ne sont pas ceux de l'execution interrompue, rien n'est "
                     "touche",

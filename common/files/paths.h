@@ -59,6 +59,13 @@ inline std::string real_folder_of(std::string_view path) {
                                                                                 : std::string();
 }
 
+// The same name: the same base name in the same folder, however the folder
+// is named ("./g.in" and "g.in").
+inline bool same_name(const std::string &one, const std::string &other) {
+  const std::string folder = real_folder_of(one);
+  return !folder.empty() && folder == real_folder_of(other) && base_of(one) == base_of(other);
+}
+
 // Two names of one file: the same base name in the same folder, or, where
 // both exist, the same device and inode (links, hard links).
 inline bool name_the_same_file(const std::string &one, const std::string &other) {

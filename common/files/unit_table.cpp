@@ -8,6 +8,7 @@
 #include "commit.h"
 #include "diagnostic.h"
 #include "notice.h"
+#include "paths.h"
 #include "stop.h"
 
 namespace ssi::detail {
@@ -102,7 +103,7 @@ PendingFile *UnitTable::stage(Unit &unit, SourcePosition where) {
     if (!file.refused_file.empty()) {
       const std::string name = unit.name;
       std::string refusal = file.refusal;
-      if (file.refused_file != name) {
+      if (!same_name(file.refused_file, name)) {
         refusal += " (" + file.refused_file + ")";
       }
       pending_.pop_back();

@@ -13,6 +13,7 @@
 #include "fixed_string.h"
 #include "link_rule.h"
 #include "notice.h"
+#include "paths.h"
 #include "stop.h"
 #include "unit_table.h"
 
@@ -55,7 +56,7 @@ void connect_for_writing(Unit &unit, bool staged = false,
     // Written directly: the same rule for links in folders others may write.
     if (const WritingName followed = follow_for_writing(unit.name); followed.refused_file) {
       std::string refusal = followed.refusal;
-      if (*followed.refused_file != unit.name) {
+      if (!same_name(*followed.refused_file, unit.name)) {
         refusal += " (" + *followed.refused_file + ")";
       }
       throw Stop{.status = exit_refused, .notice = Notice{unit.name, std::move(refusal), 0, {}}};
