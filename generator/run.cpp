@@ -154,9 +154,9 @@ void write_spectrum_files(const Model &model, SpectrumObserver *observer) {
                         std::max<Int>(load.soil_points.count, 0) +
                             std::max<Int>(load.structure_items.count, 0) +
                             std::max<Int>(load.fluid_points.count, 0));
+    const SpectrumFiles files{signal_unit, model.signal_template.view(), observer};
     const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
-      file_counter = write_signal_spectra(signal_unit, load, range, family,
-                                          model.signal_template.view(), file_counter, observer);
+      file_counter = write_signal_spectra(files, load, range, family, file_counter);
     };
     write_family(load.soil_points, model.soil_points);
     write_family(load.structure_items, model.structure_items);
