@@ -49,8 +49,8 @@ using ssi::testing::write_file;
 
 struct Refusal {
   const char *what;
-  const char *case_folder = nullptr;    // a folder of cases/, whose files are copied in first
-  std::optional<std::string> answers{}; // answers.txt; a case folder brings its own
+  const char *case_folder = nullptr;    // tests/cases/ptmurve_NAME: its inputs first
+  std::optional<std::string> answers{}; // answers.txt; a case brings its own
   std::string handover{};               // the hand-over file, named after the generic name answered
   std::function<void()> setup{};        // what the row changes in the folder before the run
   bool whole_process = false;           // run the built program rather than in-process
@@ -524,12 +524,13 @@ TEST_P(PtmurveRefusals, EndsWithItsMessageStatusAndFiles) {
   const ScratchFolder folder("refusal");
   fs::path source;
   if (c.case_folder != nullptr) {
-    source = fs::path(PTMURVE_CASES_DIR) / c.case_folder;
-    for (const auto &entry : fs::directory_iterator(source)) {
+    source = fs::path(PTMURVE_CASES_DIR) / (std::string("ptmurve_") + c.case_folder);
+    for (const auto &entry : fs::directory_iterator(source / "input")) {
       if (entry.is_regular_file()) {
         fs::copy_file(entry.path(), folder.path() / entry.path().filename());
       }
     }
+    fs::copy_file(source / "ptmurve.answers", folder.path() / "answers.txt");
   }
   if (c.answers) {
     write_file("answers.txt", *c.answers);
