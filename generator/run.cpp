@@ -16,20 +16,12 @@
 #include "progress.h"
 #include "record_io.h"
 #include "report/report_page.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
-
-constexpr int mesh_unit = 11;
-constexpr int field_unit = 12;
-constexpr int reduced_model_unit = 13;
-constexpr int signal_unit = 15;
-constexpr int handover_unit = 16;
-constexpr int load_file_unit = 17;
-constexpr int command_unit = 18;
-constexpr int freq_unit = 20;
 
 // Outside the template: a literal layout is checked in a function of its own
 // (clang 14 leaves the check of one inside a template to run time, and finds

@@ -15,15 +15,13 @@
 #include "model/numbered_names.h"
 #include "record_io.h"
 #include "stop.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
 
-// The transform's factor report goes to unit 7, which nothing opens by
-// name: fort.7 in the working directory.
-constexpr int fft_report_unit = 7;
 // The built-in transform.
 constexpr std::int64_t builtin_backend = 6;
 // Spectrum files carry a two-digit number.
