@@ -3,10 +3,8 @@
 #include <vector>
 
 #include "command_line.h"
-#include "interruption.h"
-#include "messages.h"
+#include "program_main.h"
 #include "run.h"
-#include "run_program.h"
 
 namespace {
 
@@ -111,29 +109,17 @@ ssi::generator::Answers answers_from(const ssi::CommandLine &command_line) {
   return answers;
 }
 
-// The page's file; empty when none is asked for.
-std::string_view page_file(const ssi::CommandLine &command_line) {
-  const std::vector<std::string> &report = command_line.values_of("report", gtmurve);
-  return report.empty() ? std::string_view() : std::string_view(report.front());
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-  // Before anything can start a thread, so that every thread leaves the
-  // interruptions to the one that takes them.
-  ssi::take_interruptions(gtmurve.name);
-  ssi::set_program_name(gtmurve.name);
-  const ssi::CommandLine command_line = ssi::read_command_line(argc, argv, gtmurve);
-  switch (command_line.outcome) {
-  case ssi::CommandLine::Outcome::exit:
-    return command_line.exit_status;
-  case ssi::CommandLine::Outcome::answers:
-    return ssi::run_program([&] {
-      ssi::generator::run_gtmurve_with_answers(answers_from(command_line), page_file(command_line));
-    });
-  case ssi::CommandLine::Outcome::dialogue:
-    break;
-  }
-  return ssi::run_program([&] { ssi::generator::run_gtmurve_with_page(page_file(command_line)); });
+  return ssi::program_main(
+      argc, argv,
+      {.description = gtmurve,
+       .normal_end = ssi::NormalEnd::stop,
+       .run_with_answers =
+           [](const ssi::CommandLine &command_line, std::string_view page_file) {
+             ssi::generator::run_gtmurve_with_answers(answers_from(command_line), page_file);
+           },
+       .run_dialogue =
+           [](std::string_view page_file) { ssi::generator::run_gtmurve_with_page(page_file); }});
 }

@@ -18,20 +18,12 @@
 #include "progress.h"
 #include "record_io.h"
 #include "report/report_page.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
-
-constexpr int mesh_unit = 11;
-constexpr int field_unit = 12;
-constexpr int reduced_model_unit = 13;
-constexpr int signal_unit = 15;
-constexpr int handover_unit = 16;
-constexpr int load_file_unit = 17;
-constexpr int command_unit = 18;
-constexpr int freq_unit = 20;
 
 // Outside the template: a literal layout is checked in a function of its own
 // (clang 14 leaves the check of one inside a template to run time, and finds
@@ -156,9 +148,9 @@ void write_spectrum_files(const Model &model, SpectrumObserver *observer) {
                         std::max<Int>(load.soil_points.count, 0) +
                             std::max<Int>(load.structure_items.count, 0) +
                             std::max<Int>(load.fluid_points.count, 0));
+    const SpectrumFiles files{signal_unit, model.signal_template.view(), observer};
     const auto write_family = [&](const ItemRange &range, const ItemFamily &family) {
-      file_counter = write_signal_spectra(signal_unit, load, range, family,
-                                          model.signal_template.view(), file_counter, observer);
+      file_counter = write_signal_spectra(files, load, range, family, file_counter);
     };
     write_family(load.soil_points, model.soil_points);
     write_family(load.structure_items, model.structure_items);

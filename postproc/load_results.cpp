@@ -6,14 +6,11 @@
 #include "record_io.h"
 #include "result_readers.h"
 #include "table_operations.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::postproc {
 namespace {
-
-constexpr std::array<int, 3> modal_units{11, 12, 13};
-constexpr std::array<int, 3> point_units{21, 22, 23};
-constexpr int force_unit = 24;
 
 // `rows` rows from row first_row on (counted from 0) of `groups` work blocks
 // from block first_block on, each group read from the file after the other.

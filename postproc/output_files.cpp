@@ -3,14 +3,10 @@
 #include <span>
 
 #include "result_writers.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::postproc {
-namespace {
-
-constexpr int output_unit = 10;
-
-} // namespace
 
 // At each axis value the dynamic-mode rows come first; then the static-mode
 // rows followed by the control-point rows.

@@ -25,12 +25,11 @@
 #include "result_names.h"
 #include "result_tables.h"
 #include "table_operations.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::postproc {
 namespace {
-
-constexpr int handover_unit = 14;
 
 bool is_load_output(std::string_view ending) { return is_numbered(ending, {"h", "t", "f"}); }
 

@@ -11,13 +11,12 @@
 #include "column_decimator.h"
 #include "numbers.h"
 #include "plot.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::postproc {
 namespace {
 
-// The page's unit, which no other file of the run uses.
-constexpr int page_unit = 41;
 // Lines of each kind a plot shows: those with the largest peaks.
 constexpr std::size_t lines_per_plot = report::max_series_per_plot;
 constexpr std::size_t peaks_listed = 10;

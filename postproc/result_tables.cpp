@@ -60,7 +60,8 @@ void *allocate_zeroed(std::size_t bytes) {
   }
   ::munmap(reinterpret_cast<void *>(aligned + size), start + huge_page - aligned);
   void *table = reinterpret_cast<void *>(aligned);
-  // Only advice: without huge pages the table is in small pages, as before.
+  // Only advice: without huge pages the table is in small pages, as any
+  // other mapping.
   ::madvise(table, size, MADV_HUGEPAGE);
   return table;
 }

@@ -27,10 +27,10 @@ void release_zeroed(void *memory, std::size_t bytes) noexcept;
 // Storage of the large tables: memory the system hands over zeroed, whose
 // values the vector leaves as they are. A new table is so all zero without a
 // pass of ours, and only the pages a load writes are ever brought in: for a
-// large table in huge pages, so that bringing them in (one fault and one
-// clearing a 2 MB page, not two faults a 4 KB page, the first of which maps
-// the zero page when a sum reads the table before writing it) costs a few
-// hundred faults where it cost tens of thousands.
+// large table in huge pages, so that bringing them in takes one fault and
+// one clearing a 2 MB page, not two faults a 4 KB page (the first of which
+// maps the zero page when a sum reads the table before writing it): a few
+// hundred faults for a table, not tens of thousands.
 template <class Value> struct ZeroedStorage {
   using value_type = Value;
   ZeroedStorage() = default;

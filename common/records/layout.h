@@ -77,7 +77,7 @@ bool register_layout(std::string_view text);
 // it, at the cost of one entry per distinct layout; the test that walks the
 // registry takes every object file of the programs' libraries. Simpler than
 // a linker section, and the layouts stay at their call sites, compiled on
-// first use as before.
+// first use like any other.
 template <LayoutText Text> inline const bool registered_layout = register_layout(Text.view());
 
 template <LayoutText Text> struct ProgramLayoutText {};

@@ -164,7 +164,6 @@ struct SharedWrite {
   std::size_t per_piece;
   std::size_t pieces;
   WriteOne write_one;
-  void *context;
   PieceWindow *window;
   std::atomic<std::size_t> next_piece{0};
 };
@@ -185,7 +184,7 @@ void format_pieces(void *context, std::size_t, std::size_t) {
       UnitRedirection redirection(shared.unit, *records);
       const std::size_t last = std::min(shared.count, (piece + 1) * shared.per_piece);
       for (std::size_t k = piece * shared.per_piece; k < last; ++k) {
-        shared.write_one(shared.context, k);
+        shared.write_one(k);
       }
     } catch (...) {
       failure = std::current_exception();
@@ -196,14 +195,13 @@ void format_pieces(void *context, std::size_t, std::size_t) {
 
 } // namespace
 
-void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,
-                       void *context) {
+void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one) {
   const int threads = thread_count();
   bytes_each = std::max<std::size_t>(bytes_each, 1);
   // Inside a shared loop the calls run in the thread that has them.
   if (threads < 2 || count < 2 || count * bytes_each < smallest_shared_block || in_team()) {
     for (std::size_t k = 0; k < count; ++k) {
-      write_one(context, k);
+      write_one(k);
     }
     return;
   }
@@ -212,8 +210,8 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Writ
   const std::size_t per_piece = std::max<std::size_t>(
       1, std::min(piece_bytes / bytes_each, (count + pieces_at_least - 1) / pieces_at_least));
   PieceWindow window(output_of(unit), 2 * team);
-  SharedWrite shared{unit,      count,   per_piece, (count + per_piece - 1) / per_piece,
-                     write_one, context, &window};
+  SharedWrite shared{unit,      count,  per_piece, (count + per_piece - 1) / per_piece,
+                     write_one, &window};
   run_on_team(team, format_pieces, &shared);
   if (window.failure()) {
     std::rethrow_exception(window.failure());
@@ -262,7 +260,6 @@ struct SharedRead {
   std::size_t parts;
   std::size_t first; // the number of the round's first statement
   ReadOne read_one;
-  void *context;
   std::vector<PartOutcome> *outcomes; // one a part
   PartRun *runs;                      // one a thread of the team asked for
   std::size_t team;
@@ -301,7 +298,7 @@ void parse_parts(void *context, std::size_t thread, std::size_t) {
     try {
       for (std::size_t s = first; s < last; ++s) {
         const std::size_t offset = lines.offset();
-        if (shared.read_one(shared.context, shared.first + s) != IoStatus::ok) {
+        if (shared.read_one(shared.first + s) != IoStatus::ok) {
           outcome.failed_statement = s;
           outcome.failed_at_byte = begin + offset;
           break;
@@ -316,9 +313,9 @@ void parse_parts(void *context, std::size_t thread, std::size_t) {
 } // namespace
 
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
-                      void *context, ItemKind kind, SourcePosition where) {
+                      ItemKind kind, SourcePosition where) {
   auto read_alone = [&](std::size_t k) {
-    const IoStatus status = read_one(context, k);
+    const IoStatus status = read_one(k);
     if (status != IoStatus::ok) {
       read_failed(status, unit, where, kind);
     }
@@ -352,8 +349,8 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
         runs[t].next.store(outcomes.size() * t / team, std::memory_order_relaxed);
         runs[t].end = outcomes.size() * (t + 1) / team;
       }
-      SharedRead shared{unit, text,     &marks,  statements, lines_each, outcomes.size(),
-                        next, read_one, context, &outcomes,  runs.get(), team};
+      SharedRead shared{unit, text,     &marks,    statements, lines_each, outcomes.size(),
+                        next, read_one, &outcomes, runs.get(), team};
       run_on_team(team, parse_parts, &shared);
       const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
         return o.exception || o.failed_statement != SIZE_MAX;

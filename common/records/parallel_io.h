@@ -19,12 +19,21 @@
 namespace ssi {
 
 namespace detail {
-using WriteOne = void (*)(void *context, std::size_t k);
-using ReadOne = IoStatus (*)(void *context, std::size_t k);
-void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one,
-                       void *context);
+// The caller's statements for record k, behind a plain function and the
+// callable it runs, so that the shared loops are compiled once for all.
+struct WriteOne {
+  void (*function)(void *callable, std::size_t k);
+  void *callable;
+  void operator()(std::size_t k) const { function(callable, k); }
+};
+struct ReadOne {
+  IoStatus (*function)(void *callable, std::size_t k);
+  void *callable;
+  IoStatus operator()(std::size_t k) const { return function(callable, k); }
+};
+void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one);
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
-                      void *context, ItemKind kind, SourcePosition where);
+                      ItemKind kind, SourcePosition where);
 // The smallest output or input, in bytes, shared between threads (tests
 // lower it to share small fixtures). Returns the one before.
 std::size_t set_smallest_shared_block(std::size_t bytes);
@@ -40,8 +49,9 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Func
   using Callable = std::remove_reference_t<Function>;
   detail::write_in_parallel(
       unit, count, bytes_each,
-      [](void *context, std::size_t k) { (*static_cast<Callable *>(context))(k); },
-      const_cast<void *>(static_cast<const void *>(&write_one)));
+      detail::WriteOne{
+          [](void *callable, std::size_t k) { (*static_cast<Callable *>(callable))(k); },
+          const_cast<void *>(static_cast<const void *>(&write_one))});
 }
 
 // Runs read_one(k) for k = 0 to count - 1, where each call reads exactly
@@ -56,8 +66,10 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detai
   using Callable = std::remove_reference_t<Function>;
   detail::read_in_parallel(
       unit, count, lines_each,
-      [](void *context, std::size_t k) { return (*static_cast<Callable *>(context))(k); },
-      const_cast<void *>(static_cast<const void *>(&read_one)), kind, where);
+      detail::ReadOne{
+          [](void *callable, std::size_t k) { return (*static_cast<Callable *>(callable))(k); },
+          const_cast<void *>(static_cast<const void *>(&read_one))},
+      kind, where);
 }
 
 } // namespace ssi

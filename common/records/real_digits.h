@@ -76,7 +76,8 @@ inline constexpr int most_fast_significant_digits = 17;
 
 __extension__ typedef unsigned __int128 Uint128;
 
-// C of the proof for q from smallest_power_of_ten to largest_power_of_ten.
+// C of the proof for q from smallest_power_of_ten to largest_power_of_ten,
+// in scaled_powers_of_ten.cpp as generate_powers_of_ten.py writes it.
 struct PowerOfTen {
   std::uint64_t high;
   std::uint64_t low;

@@ -481,9 +481,4 @@ void read_failed(IoStatus status, int unit, SourcePosition where, ItemKind kind)
   read_failed_after(status, unit, where, kind);
 }
 
-void read_failed_in_memory(IoStatus status, SourcePosition where) {
-  runtime_diagnostic(status == IoStatus::end ? "fin de fichier" : "erreur de lecture", -1,
-                     "enregistrement interne", where);
-}
-
 } // namespace ssi::detail

@@ -40,7 +40,6 @@ IoStatus read_statement_from(std::string_view record, const Layout &layout,
                               std::span<const InItem> items = {});
 // The same for a statement whose values are all of `kind`.
 [[noreturn]] void read_failed(IoStatus status, int unit, SourcePosition where, ItemKind kind);
-[[noreturn]] void read_failed_in_memory(IoStatus status, SourcePosition where);
 } // namespace detail
 
 template <class... Args> void write(int unit, const Layout &layout, const Args &...args) {
@@ -73,15 +72,6 @@ template <class... Args>
 IoStatus try_read_from(std::string_view record, const Layout &layout, Args &&...args) {
   const detail::InItem items[] = {detail::in_item(args)..., detail::InItem{}};
   return detail::read_statement_from(record, layout, std::span(items, sizeof...(Args)));
-}
-
-template <class... Args> void read_from(std::string_view record, LayoutAt layout, Args &&...args) {
-  const detail::InItem items[] = {detail::in_item(args)..., detail::InItem{}};
-  const IoStatus status =
-      detail::read_statement_from(record, layout.layout, std::span(items, sizeof...(Args)));
-  if (status != IoStatus::ok) {
-    detail::read_failed_in_memory(status, layout.where);
-  }
 }
 
 } // namespace ssi

@@ -21,12 +21,10 @@ thread_local bool running_body = false;
 // lock and notifies, so no wake-up is lost.
 //
 // The watch is bounded by time, not by a count of pauses: a pause lasts a few
-// cycles on some processors and some tens on others, and 20 000 of them held
-// a processor for over 0.4 ms at each wait on the machine we measure on,
-// about 15 % more processor time with two threads than with one for the same
-// work. Some tens of
-// microseconds cover the gap between two blocks of one loop (the held lines
-// of a round counted, then parsed) without that cost.
+// cycles on some processors and some tens on others, so a count would hold a
+// processor for a time no one chose. Some tens of microseconds cover the gap
+// between two blocks of one loop (the held lines of a round counted, then
+// parsed) without spending much processor time at each wait.
 template <class Ready>
 void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
   constexpr auto watch_time = std::chrono::microseconds(50);

@@ -10,14 +10,12 @@
 #include "commands/command_blocks.h"
 #include "commands/command_file.h"
 #include "free_format.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
-
-constexpr int soil_unit = 19;
-constexpr int soil_copy_unit = 39;
 
 // Two digits hold the numbers in the numbered file names.
 constexpr Int numbered_name_limit = 99;

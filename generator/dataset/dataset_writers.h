@@ -58,13 +58,19 @@ protected:
   ~SpectrumObserver() = default;
 };
 
+// Where the spectrum files go: the unit that writes them, the name whose
+// two digits become each file's number, and who is shown each spectrum.
+struct SpectrumFiles {
+  int unit;
+  std::string_view name_template;
+  SpectrumObserver *observer = nullptr;
+};
+
 // The spectrum files of the items `range` of one family of a load, one
-// numbered file per item from file_counter + 1 on: the template's two
-// digits become the file's number. Returns the file counter after the
-// family's files. The observer, when there is one, is shown each spectrum.
-Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
-                         const ItemFamily &family, std::string_view signal_template,
-                         Int file_counter, SpectrumObserver *observer = nullptr);
+// numbered file per item from file_counter + 1 on. Returns the file counter
+// after the family's files.
+Int write_signal_spectra(const SpectrumFiles &files, const Load &load, const ItemRange &range,
+                         const ItemFamily &family, Int file_counter);
 
 // The hand-over file for the post-processor, with the two counts that the
 // run works out while writing: the modal unknowns of the force results and

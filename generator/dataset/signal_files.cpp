@@ -15,15 +15,13 @@
 #include "model/numbered_names.h"
 #include "record_io.h"
 #include "stop.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
 
-// The transform's factor report goes to unit 7, which nothing opens by
-// name: fort.7 in the working directory.
-constexpr int fft_report_unit = 7;
 // The built-in transform.
 constexpr std::int64_t builtin_backend = 6;
 // Spectrum files carry a two-digit number.
@@ -97,14 +95,13 @@ void check_signal_limits(const Load &load, std::int64_t file_counter, std::int64
   }
 }
 
-Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
-                         const ItemFamily &family, std::string_view signal_template,
-                         Int file_counter, SpectrumObserver *observer) {
+Int write_signal_spectra(const SpectrumFiles &files, const Load &load, const ItemRange &range,
+                         const ItemFamily &family, Int file_counter) {
   static const Layout spectrum{"('TABU ',I5,1x,a4,1x,'MULT',/,(3E15.6))"_layout};
 
   check_signal_limits(load, file_counter, range.count);
   fft::select_transform_backend(builtin_backend);
-  Name name = signal_template;
+  Name name = files.name_template;
 
   // A load given in time has the spectrum of its steps; a load given in
   // frequency keeps its own axis; a load with neither definition samples
@@ -151,13 +148,14 @@ Int write_signal_spectra(int unit, const Load &load, const ItemRange &range,
       lines[3 * k + 1] = values[k].real();
       lines[3 * k + 2] = values[k].imag();
     }
-    open_unit(unit, name.view(), OpenFor::staged_writing);
-    write(unit, spectrum, freq_count, signal_type_word(item.type), std::span<const double>(lines));
-    close_unit(unit);
-    if (observer != nullptr) {
-      observer->observe_spectrum(load, family, g, file_counter,
-                                 std::span<const std::complex<double>>(values).first(nf),
-                                 freq_step);
+    open_unit(files.unit, name.view(), OpenFor::staged_writing);
+    write(files.unit, spectrum, freq_count, signal_type_word(item.type),
+          std::span<const double>(lines));
+    close_unit(files.unit);
+    if (files.observer != nullptr) {
+      files.observer->observe_spectrum(load, family, g, file_counter,
+                                       std::span<const std::complex<double>>(values).first(nf),
+                                       freq_step);
     }
   }
   return file_counter;

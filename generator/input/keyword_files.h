@@ -3,10 +3,9 @@
 #pragma once
 
 #include "model/model.h"
+#include "unit_numbers.h"
 
 namespace ssi::generator {
-
-constexpr int input_unit = 10;
 
 // Called with the exchange file open on unit 10; returns when the options
 // file has been read to its end, with unit 10 closed.

@@ -8,14 +8,12 @@
 #include "column_decimator.h"
 #include "page.h"
 #include "plot.h"
+#include "unit_numbers.h"
 #include "units.h"
 
 namespace ssi::generator {
 
 namespace {
-
-// The page's unit, which no other file of the run uses.
-constexpr int page_unit = 41;
 
 std::string number(double value) { return report::short_number(value, 6); }
 std::string number(Int value) { return std::to_string(value); }

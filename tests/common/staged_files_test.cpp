@@ -116,7 +116,7 @@ TEST_F(PendingFilesTest, DevicesAndFoldersAreOpenedDirectly) {
   EXPECT_EQ(files_in("."), std::set<std::string>{"taken"});
 }
 
-TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAsBefore) {
+TEST_F(PendingFilesTest, AFileThatMayNotBeWrittenIsRefusedAndKept) {
   if (::geteuid() == 0) {
     GTEST_SKIP() << "permissions do not bind the superuser";
   }

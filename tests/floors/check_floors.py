@@ -7,20 +7,25 @@ a floor above, and the files of one floor do not include each other in a
 circle. Nothing in common/ includes a header of the programs, of the
 transform or of the report library. The report library (report/) knows
 neither program: it includes its own headers and at most those of the lowest
-floor, base/. Prints every include that runs back up and exits with status 1
-when there is one.
+floor, base/. An include is taken for the header its path names
+("files/units.h"), or for the one header of its bare name. With --qualified,
+every include of the tree must also name the folder of a header of another
+folder, as include_paths.py says. Prints every include that runs back up (or
+is not so named) and exits with status 1 when there is one.
 
-usage: check_floors.py SOURCE_ROOT
+usage: check_floors.py [--qualified] SOURCE_ROOT
 """
 import pathlib
 import re
 import sys
 
+from include_paths import Headers, includes_of, qualified_name, source_files
+
 FLOORS = ["base", "threads", "files", "records", "handover", "run"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
-def report_faults(root, floor_of):
+def report_faults(root, floor_of, headers):
     """The includes of report/ that reach above base/ or into the programs."""
     report = root / "report"
     own = {path.name for path in report.glob("*.h")}
@@ -31,7 +36,7 @@ def report_faults(root, floor_of):
         if path.suffix not in (".h", ".cpp"):
             continue
         for name in INCLUDE.findall(path.read_text()):
-            name = pathlib.PurePath(name).name
+            name = header_name(headers, path.relative_to(root), name)
             where = f"report/{path.name}"
             if name in own:
                 continue
@@ -43,8 +48,31 @@ def report_faults(root, floor_of):
     return faults
 
 
+def header_name(headers, including, name):
+    """The file name of the header an include means: the one its path
+    names, or the one of its bare name."""
+    header = headers.resolve(including, name)
+    return header.name if header is not None else pathlib.PurePath(name).name
+
+
+def unqualified(root, headers):
+    """The includes of the tree that do not name the folder of their header."""
+    faults = []
+    for path in source_files(root):
+        for name, header in includes_of(headers, path):
+            if header is None:
+                faults.append(f"{path} includes {name}: which header it means cannot be told")
+            elif name != qualified_name(path, header):
+                faults.append(f"{path} includes {name}: name it {qualified_name(path, header)}")
+    return faults
+
+
 def main() -> int:
-    root = pathlib.Path(sys.argv[1])
+    arguments = sys.argv[1:]
+    qualified = "--qualified" in arguments
+    root = pathlib.Path([argument for argument in arguments if argument != "--qualified"][0])
+    root = root.resolve()
+    headers = Headers(root)
     common = root / "common"
     floor_of = {}
     for floor in FLOORS:
@@ -60,7 +88,7 @@ def main() -> int:
             if path.suffix not in (".h", ".cpp"):
                 continue
             for name in INCLUDE.findall(path.read_text()):
-                name = pathlib.PurePath(name).name
+                name = header_name(headers, path.relative_to(root), name)
                 where = f"common/{floor}/{path.name}"
                 if name not in floor_of:
                     if name in outside:
@@ -85,7 +113,9 @@ def main() -> int:
         if found:
             faults.append("a circle of includes: " + " -> ".join(found))
             break
-    faults += report_faults(root, floor_of)
+    faults += report_faults(root, floor_of, headers)
+    if qualified:
+        faults += unqualified(root, headers)
     for fault in faults:
         print(fault)
     if not faults:

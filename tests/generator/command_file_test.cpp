@@ -1,7 +1,6 @@
-// The solver command file: whole runs of gtmurve on small case folders
-// compared byte for byte with hand-checked command files, the refusals of
-// the command-file writer, and the result blocks and counts that the case
-// files do not show.
+// The solver command file: the refusals of the command-file writer, and the
+// result blocks and counts that the whole-run cases (tests/cases/
+// command_file_*) do not show.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -25,8 +24,6 @@ using testing::ScratchFolder;
 using testing::write_file;
 namespace fs = std::filesystem;
 
-const fs::path cases_folder = fs::path(GENERATOR_FIXTURES_DIR) / "command_file";
-
 class CommandFileTest : public ScratchFolder {
 protected:
   void SetUp() override {
@@ -34,41 +31,6 @@ protected:
     fs::create_directory("d");
   }
 };
-
-// Each folder holds the dialogue, the exchange and options files (and the
-// soil file when the case copies it) and the expected outputs:
-// expected.in, and where the case shows them expected_stdout.txt and
-// expected_sol.txt_inc.
-TEST_F(CommandFileTest, CaseFoldersGiveTheExpectedCommandFiles) {
-  const char *const cases[] = {
-      "seismic_vertical", // KCM and STRA, vertical waves, SURF, RFIC, BINA, FICP with one blank
-      "three_subdomains", // result domain 0, MATE sub-domain, CONTROLE, FICP with two blanks
-      "impedance_single", // one soil sub-domain: no DOFR, GLOBAL, ENDF; 7 listed frequencies
-      "issf_fluid",       // fluid sub-domain and a fluid-source load given in frequency
-      "soil_sources",     // EXEC SPFR once, DOFR ending in SOLG5, control-point results
-      "inclined_waves",   // INCI 6, PLANE triples, CUI FLTI and FILTRE LIRE blocks, soil copy
-  };
-  ASSERT_TRUE(fs::exists(cases_folder)) << cases_folder;
-  for (const char *name : cases) {
-    SCOPED_TRACE(name);
-    const fs::path folder = cases_folder / name;
-    for (const char *input : {"exchange.txt", "options.txt", "sol.txt"}) {
-      if (fs::exists(folder / input)) {
-        fs::copy_file(folder / input, input, fs::copy_options::overwrite_existing);
-      }
-    }
-    const auto result = run_program(file_text(folder / "dialogue.txt"));
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(file_text("d/g.in"), file_text(folder / "expected.in"));
-    if (fs::exists(folder / "expected_stdout.txt")) {
-      EXPECT_EQ(result.out, file_text(folder / "expected_stdout.txt"));
-    }
-    if (fs::exists(folder / "expected_sol.txt_inc")) {
-      EXPECT_EQ(file_text("sol.txt_inc"), file_text(folder / "expected_sol.txt_inc"));
-    }
-    fs::remove("sol.txt");
-  }
-}
 
 TEST_F(CommandFileTest, RepmWritesNoCommandFile) {
   write_file("exchange.txt", "");

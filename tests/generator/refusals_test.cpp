@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "generator_test_support.h"
-#include "support/diagnostic_expectations.h"
 #include "run_program.h"
+#include "support/diagnostic_expectations.h"
+#include "support/row_names.h"
 
 namespace ssi::generator {
 namespace {
@@ -793,74 +794,82 @@ const Refusal refusals[] = {
      .unwritten = {"g.freq", "d/g.in", "g.hovr"}},
 };
 
-TEST(GtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
-  for (const Refusal &c : refusals) {
-    SCOPED_TRACE(c.what);
-    const ssi::testing::ScratchFolder folder("refusal");
-    for (const std::string &name : c.folders) {
-      fs::create_directories(name);
-    }
-    if (c.exchange) {
-      write_file("exchange.txt", *c.exchange);
-    }
-    write_file("options.txt", c.options);
-    if (!c.soil.empty()) {
-      write_file("sol.txt", c.soil);
-    }
-    if (!c.full_device.empty()) {
-      fs::create_symlink("/dev/full", c.full_device);
-    }
-    if (c.previous_run) {
-      put_previous_dataset();
-    }
-    const auto before = folder_contents(folder.path());
-    const auto result = run_program(c.dialogue);
+// A failing row is shown by what it says it is.
+void PrintTo(const Refusal &row, std::ostream *out) { *out << row.what; }
 
-    EXPECT_EQ(result.status, c.status);
-    const std::string err = without_flag_note(result.err);
-    if (!c.message.empty()) {
-      EXPECT_EQ(err, framed(c.message) + c.located);
-      EXPECT_TRUE(result.err.starts_with(framed(c.message))) << result.err;
-      EXPECT_EQ(result.out.find(c.message), std::string::npos) << result.out;
-    } else if (!c.diagnostic.empty()) {
-      expect_diagnostic(err, c.diagnostic, c.located);
-    } else {
-      EXPECT_EQ(err, c.located);
-    }
-    if (c.no_flag_note) {
-      EXPECT_EQ(result.err, err);
-    }
-    if (!c.out.empty()) {
-      EXPECT_EQ(result.out, c.out);
-    }
-    EXPECT_TRUE(result.out.ends_with(c.out_tail)) << result.out;
-    EXPECT_EQ(result.out.find("STOP"), std::string::npos) << result.out;
+class GtmurveRefusals : public ::testing::TestWithParam<Refusal> {};
 
-    for (const std::string &name : c.written) {
-      EXPECT_TRUE(fs::is_regular_file(name)) << name;
-    }
-    for (const std::string &name : c.unwritten) {
-      EXPECT_FALSE(fs::exists(name)) << name;
-    }
-    for (const auto &[name, text] : c.texts) {
-      EXPECT_EQ(file_text(name), text) << name;
-    }
-    for (const auto &[name, beginning] : c.beginnings) {
-      EXPECT_TRUE(file_text(name).starts_with(beginning)) << name << ":\n" << file_text(name);
-    }
-    if (c.storage) {
-      EXPECT_EQ(files_in("d"), *c.storage);
-    }
-    if (c.status != 0) {
-      auto after = folder_contents(folder.path());
-      for (const char *name : {"dialogue.txt", "stdout.txt", "stderr.txt", "fort.7"}) {
-        after.erase(name);
-      }
-      EXPECT_EQ(after, before);
-    }
-    EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
+TEST_P(GtmurveRefusals, EndsWithItsMessageStatusAndFiles) {
+  const Refusal &c = GetParam();
+  const ssi::testing::ScratchFolder folder("refusal");
+  for (const std::string &name : c.folders) {
+    fs::create_directories(name);
   }
+  if (c.exchange) {
+    write_file("exchange.txt", *c.exchange);
+  }
+  write_file("options.txt", c.options);
+  if (!c.soil.empty()) {
+    write_file("sol.txt", c.soil);
+  }
+  if (!c.full_device.empty()) {
+    fs::create_symlink("/dev/full", c.full_device);
+  }
+  if (c.previous_run) {
+    put_previous_dataset();
+  }
+  const auto before = folder_contents(folder.path());
+  const auto result = run_program(c.dialogue);
+
+  EXPECT_EQ(result.status, c.status);
+  const std::string err = without_flag_note(result.err);
+  if (!c.message.empty()) {
+    EXPECT_EQ(err, framed(c.message) + c.located);
+    EXPECT_TRUE(result.err.starts_with(framed(c.message))) << result.err;
+    EXPECT_EQ(result.out.find(c.message), std::string::npos) << result.out;
+  } else if (!c.diagnostic.empty()) {
+    expect_diagnostic(err, c.diagnostic, c.located);
+  } else {
+    EXPECT_EQ(err, c.located);
+  }
+  if (c.no_flag_note) {
+    EXPECT_EQ(result.err, err);
+  }
+  if (!c.out.empty()) {
+    EXPECT_EQ(result.out, c.out);
+  }
+  EXPECT_TRUE(result.out.ends_with(c.out_tail)) << result.out;
+  EXPECT_EQ(result.out.find("STOP"), std::string::npos) << result.out;
+
+  for (const std::string &name : c.written) {
+    EXPECT_TRUE(fs::is_regular_file(name)) << name;
+  }
+  for (const std::string &name : c.unwritten) {
+    EXPECT_FALSE(fs::exists(name)) << name;
+  }
+  for (const auto &[name, text] : c.texts) {
+    EXPECT_EQ(file_text(name), text) << name;
+  }
+  for (const auto &[name, beginning] : c.beginnings) {
+    EXPECT_TRUE(file_text(name).starts_with(beginning)) << name << ":\n" << file_text(name);
+  }
+  if (c.storage) {
+    EXPECT_EQ(files_in("d"), *c.storage);
+  }
+  if (c.status != 0) {
+    auto after = folder_contents(folder.path());
+    for (const char *name : {"dialogue.txt", "stdout.txt", "stderr.txt", "fort.7"}) {
+      after.erase(name);
+    }
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRow, GtmurveRefusals, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<Refusal> &row) {
+                           return ssi::testing::row_name(row.param.what);
+                         });
 
 } // namespace
 } // namespace ssi::generator

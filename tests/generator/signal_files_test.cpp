@@ -66,8 +66,8 @@ void call(const Axes &axes, Int first, Int count, const Family &family, Int &cou
   load.frequency.count = axes.nf;
   load.frequency.step = axes.df;
   try {
-    counter = write_signal_spectra(signal_unit, load, ItemRange{first, count}, family.items,
-                                   template_name, counter);
+    counter = write_signal_spectra(SpectrumFiles{signal_unit, template_name}, load,
+                                   ItemRange{first, count}, family.items, counter);
   } catch (const Stop &) {
     discard_pending_files();
     throw;

@@ -30,6 +30,7 @@
 #include "postproc_support.h"
 #include "ptmurve_run.h"
 #include "support/diagnostic_expectations.h"
+#include "support/row_names.h"
 
 namespace ssi::postproc {
 namespace {
@@ -48,8 +49,8 @@ using ssi::testing::write_file;
 
 struct Refusal {
   const char *what;
-  const char *case_folder = nullptr;    // a folder of cases/, whose files are copied in first
-  std::optional<std::string> answers{}; // answers.txt; a case folder brings its own
+  const char *case_folder = nullptr;    // tests/cases/ptmurve_NAME: its inputs first
+  std::optional<std::string> answers{}; // answers.txt; a case brings its own
   std::string handover{};               // the hand-over file, named after the generic name answered
   std::function<void()> setup{};        // what the row changes in the folder before the run
   bool whole_process = false;           // run the built program rather than in-process
@@ -509,68 +510,79 @@ std::string handover_name(const std::string &answers) {
   return answer.substr(0, answer.find_first_of(" \n")) + ".hovr";
 }
 
-TEST(PtmurveRefusals, EachRunEndsWithItsMessageStatusAndFiles) {
-  // The in-process runs name the program as its main does.
-  set_program_name("ptmurve");
-  for (const Refusal &c : refusals) {
-    SCOPED_TRACE(c.what);
-    const ScratchFolder folder("refusal");
-    fs::path source;
-    if (c.case_folder != nullptr) {
-      source = fs::path(PTMURVE_CASES_DIR) / c.case_folder;
-      for (const auto &entry : fs::directory_iterator(source)) {
-        if (entry.is_regular_file()) {
-          fs::copy_file(entry.path(), folder.path() / entry.path().filename());
-        }
-      }
-    }
-    if (c.answers) {
-      write_file("answers.txt", *c.answers);
-    }
-    if (!c.handover.empty()) {
-      write_file(handover_name(*c.answers), c.handover);
-    }
-    if (c.setup) {
-      c.setup();
-    }
-    if (c.previous_run) {
-      put_previous_outputs();
-    }
-    const std::set<std::string> before = files_in(folder.path());
-    auto kept = folder_contents(folder.path());
-    const RunOutcome outcome = c.whole_process
-                                   ? ssi::testing::run_executable(PTMURVE_PATH, "answers.txt")
-                                   : ssi::testing::run_with_answers(run_ptmurve);
+// A failing row is shown by what it says it is.
+void PrintTo(const Refusal &row, std::ostream *out) { *out << row.what; }
 
-    EXPECT_EQ(outcome.status, c.status);
-    EXPECT_EQ(outcome.out, c.out);
-    const std::string err = without_flag_note(outcome.err);
-    if (c.diagnostic.empty()) {
-      EXPECT_EQ(err, c.located);
-    } else {
-      expect_diagnostic(err, c.diagnostic, c.located);
-    }
-    std::set<std::string> after = before;
-    after.insert(c.written.begin(), c.written.end());
-    EXPECT_EQ(files_in(folder.path()), after);
-    // Everything but the files of the completed loads is as it was.
-    auto left = folder_contents(folder.path());
-    for (const std::string &name : c.written) {
-      kept.erase(name);
-      left.erase(name);
-    }
-    EXPECT_EQ(left, kept);
-    for (const std::string &name : c.written) {
-      const fs::path expected = source / "expected" / name;
-      if (c.case_folder != nullptr && fs::exists(expected)) {
-        EXPECT_EQ(file_text(name), file_text(expected)) << name;
-      } else {
-        EXPECT_TRUE(file_text(name).ends_with('\n')) << name;
+class PtmurveRefusals : public ::testing::TestWithParam<Refusal> {
+protected:
+  // The in-process runs name the program as its main does.
+  static void SetUpTestSuite() { set_program_name("ptmurve"); }
+};
+
+TEST_P(PtmurveRefusals, EndsWithItsMessageStatusAndFiles) {
+  const Refusal &c = GetParam();
+  const ScratchFolder folder("refusal");
+  fs::path source;
+  if (c.case_folder != nullptr) {
+    source = fs::path(PTMURVE_CASES_DIR) / (std::string("ptmurve_") + c.case_folder);
+    for (const auto &entry : fs::directory_iterator(source / "input")) {
+      if (entry.is_regular_file()) {
+        fs::copy_file(entry.path(), folder.path() / entry.path().filename());
       }
     }
-    EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
+    fs::copy_file(source / "ptmurve.answers", folder.path() / "answers.txt");
   }
+  if (c.answers) {
+    write_file("answers.txt", *c.answers);
+  }
+  if (!c.handover.empty()) {
+    write_file(handover_name(*c.answers), c.handover);
+  }
+  if (c.setup) {
+    c.setup();
+  }
+  if (c.previous_run) {
+    put_previous_outputs();
+  }
+  const std::set<std::string> before = files_in(folder.path());
+  auto kept = folder_contents(folder.path());
+  const RunOutcome outcome = c.whole_process
+                                 ? ssi::testing::run_executable(PTMURVE_PATH, "answers.txt")
+                                 : ssi::testing::run_with_answers(run_ptmurve);
+
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, c.out);
+  const std::string err = without_flag_note(outcome.err);
+  if (c.diagnostic.empty()) {
+    EXPECT_EQ(err, c.located);
+  } else {
+    expect_diagnostic(err, c.diagnostic, c.located);
+  }
+  std::set<std::string> after = before;
+  after.insert(c.written.begin(), c.written.end());
+  EXPECT_EQ(files_in(folder.path()), after);
+  // Everything but the files of the completed loads is as it was.
+  auto left = folder_contents(folder.path());
+  for (const std::string &name : c.written) {
+    kept.erase(name);
+    left.erase(name);
+  }
+  EXPECT_EQ(left, kept);
+  for (const std::string &name : c.written) {
+    const fs::path expected = source / "expected" / name;
+    if (c.case_folder != nullptr && fs::exists(expected)) {
+      EXPECT_EQ(file_text(name), file_text(expected)) << name;
+    } else {
+      EXPECT_TRUE(file_text(name).ends_with('\n')) << name;
+    }
+  }
+  EXPECT_EQ(files_cut_in_a_line(folder.path()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(EachRow, PtmurveRefusals, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<Refusal> &row) {
+                           return ssi::testing::row_name(row.param.what);
+                         });
 
 } // namespace
 } // namespace ssi::postproc
