@@ -90,10 +90,6 @@ void UnitTable::flush_all() {
   }
 }
 
-// A new pending file for the unit, written under a temporary name; none
-// where the file is to be written directly. A file whose folder cannot
-// take its temporary is written in place all the same, as before, but
-// not silently: a stop would leave it partly written.
 PendingFile *UnitTable::stage(Unit &unit, SourcePosition where) {
   PendingFile &file = pending_.emplace_back();
   file.unit = unit.number;

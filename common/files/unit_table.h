@@ -56,9 +56,10 @@ public:
   void flush_all();
 
   // A new pending file for the unit, written under a temporary name; none
-  // where the file is to be written directly. A file whose folder cannot
-  // take its temporary is written in place all the same, as before, but
-  // not silently: a stop would leave it partly written.
+  // where the file is to be written directly. A file whose folder takes no
+  // new file is written in place, after a line that says a stop would
+  // leave it partly written. A name the run may not write, or a file the
+  // system cannot make, stops the run.
   PendingFile *stage(Unit &unit, SourcePosition where);
 
   // The files reach their names together or not at all: a failure puts the
