@@ -14,6 +14,7 @@
 #include "model/numbered_names.h"
 #include "model/truncation.h"
 #include "progress.h"
+#include "quiet_output.h"
 #include "record_io.h"
 #include "report/report_page.h"
 #include "units.h"
@@ -40,7 +41,7 @@ const Layout &answer_line_layout() {
 }
 
 template <std::size_t N> void ask(std::string_view prompt, FixedString<N> &answer) {
-  write_list(unit_stdout, prompt);
+  write_question(prompt);
   read(unit_stdin, answer_line_layout(), answer.span());
 }
 

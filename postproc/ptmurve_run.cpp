@@ -15,6 +15,7 @@
 #include "load_results.h"
 #include "output_files.h"
 #include "progress.h"
+#include "quiet_output.h"
 #include "record_io.h"
 #include "report_page.h"
 #include "result_names.h"
@@ -34,9 +35,9 @@ bool is_load_output(std::string_view ending) { return is_numbered(ending, {"h", 
 Answers ask_questions() {
   static const Layout answer{"(a)"_layout};
   Answers answers;
-  write_list(unit_stdout, "fichier de sortie murve");
+  write_question("fichier de sortie murve");
   read(unit_stdin, answer, answers.output_base);
-  write_list(unit_stdout, "nom generique des fichiers VELK");
+  write_question("nom generique des fichiers VELK");
   read(unit_stdin, answer, answers.generic_name);
   return answers;
 }

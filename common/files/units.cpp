@@ -109,20 +109,26 @@ thread_local OutBuffer *redirected_output = nullptr;
 thread_local LineSource *redirected_input = nullptr;
 } // namespace
 
-UnitRedirection::UnitRedirection(int unit, OutBuffer &buffer) {
+UnitRedirection::UnitRedirection(int unit)
+    : previous_unit_(redirected_unit), previous_output_(redirected_output),
+      previous_input_(redirected_input) {
   redirected_unit = unit;
+  redirected_output = nullptr;
+  redirected_input = nullptr;
+}
+
+UnitRedirection::UnitRedirection(int unit, OutBuffer &buffer) : UnitRedirection(unit) {
   redirected_output = &buffer;
 }
 
-UnitRedirection::UnitRedirection(int unit, LineSource &source) {
-  redirected_unit = unit;
+UnitRedirection::UnitRedirection(int unit, LineSource &source) : UnitRedirection(unit) {
   redirected_input = &source;
 }
 
 UnitRedirection::~UnitRedirection() {
-  redirected_unit = -1;
-  redirected_output = nullptr;
-  redirected_input = nullptr;
+  redirected_unit = previous_unit_;
+  redirected_output = previous_output_;
+  redirected_input = previous_input_;
 }
 
 } // namespace detail

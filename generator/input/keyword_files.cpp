@@ -8,6 +8,7 @@
 #include "free_format.h"
 #include "input/keyword_handlers.h"
 #include "progress.h"
+#include "quiet_output.h"
 #include "record_io.h"
 #include "stop.h"
 #include "units.h"
@@ -95,6 +96,8 @@ constexpr auto keywords = std::to_array<Keyword>({
 
 [[noreturn]] void unknown_keyword(const KeywordReader &reader) {
   static const Layout rest_of_line{"(a)"_layout};
+  // Part of the refusal: written in a quiet run too.
+  const LoudStandardOutput loud;
   write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
   write(unit_stdout, rest_of_line, reader.line.view());
   refuse_current_line(reader, expected_found("mot cle attendu", reader.word.view()),
