@@ -5,7 +5,8 @@ pseudo-terminal, answering each question only once it is on the screen.
 An exchange or soil file answer that names no readable file is said at once
 and the question asked again; the two result-file lines of an impedance run
 get their prompts; --quiet still asks the questions; the files written are
-those of the same run from redirected input.
+those of the same run from redirected input. No raw control byte of an
+input reaches the terminal through a trace.
 
 usage: terminal_dialogue.py EXAMPLES_DIR GTMURVE PTMURVE WORK_DIR
 """
@@ -167,6 +168,20 @@ def main():
         terminal.answer(line)
     status, _ = terminal.finish()
     check(status == 0, f"ptmurve: status {status}; the screen:\n{terminal.screen}")
+
+    # An escape sequence in the options file: the keyword's trace and the
+    # refusal's lines show it escaped, and the terminal gets no raw escape.
+    folder = fresh_copy(example, work, "escape-terminal")
+    with open(os.path.join(folder, "options.velk"), "ab") as options:
+        options.write(b"\x1b[2J\x07\n")
+    terminal = Terminal([gtmurve, "--exchange", "exchange.murve", "--name", "seisme", "--dir",
+                         ".", "--options", "options.velk", "--soil", "soil.solg5"], folder)
+    status, _ = terminal.finish()
+    check(status == 1, f"escape: status {status}, not 1")
+    check("\x1b" not in terminal.screen and "\x07" not in terminal.screen,
+          f"escape: a raw control byte reached the terminal: {terminal.screen!r}")
+    check(" motcle \\x1b[2J" in terminal.screen,
+          f"escape: the keyword's trace is not escaped: {terminal.screen!r}")
 
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
