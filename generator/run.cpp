@@ -10,6 +10,7 @@
 
 #include "cnstop.h"
 #include "commands/command_file.h"
+#include "compressed_input.h"
 #include "dataset/dataset_writers.h"
 #include "dataset_lock.h"
 #include "free_format.h"
@@ -18,7 +19,7 @@
 #include "model/numbered_names.h"
 #include "model/truncation.h"
 #include "progress.h"
-#include "quiet_output.h"
+#include "standard_output.h"
 #include "record_io.h"
 #include "report/report_page.h"
 #include "units.h"
@@ -291,6 +292,7 @@ void read_input(Model &model) {
   if (::stat(exchange.c_str(), &info) != 0) {
     cnstop("fichier entree murve introuvable : " + exchange);
   }
+  refuse_compressed_file(exchange, DecompressedStream::will_do);
   show_stage("lecture du fichier d'echange");
   open_unit(input_unit, exchange, OpenFor::reading);
   read_keyword_files(model);

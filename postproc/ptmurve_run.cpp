@@ -15,7 +15,7 @@
 #include "load_results.h"
 #include "output_files.h"
 #include "progress.h"
-#include "quiet_output.h"
+#include "standard_output.h"
 #include "record_io.h"
 #include "report_page.h"
 #include "result_names.h"

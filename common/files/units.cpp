@@ -16,6 +16,7 @@
 
 #include "background_writer.h"
 #include "block_reader.h"
+#include "compressed_input.h"
 #include "check.h"
 #include "diagnostic.h"
 #include "line_feeds.h"
@@ -863,6 +864,9 @@ void connect_for_reading(Unit &unit, SourcePosition where = SourcePosition::curr
   unit.reading = true;
   struct stat status {};
   const bool regular = unit.fd >= 0 && ::fstat(unit.fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && unit.own_fd) {
+    refuse_compressed_input(unit.fd, unit.name, DecompressedStream::will_not_do);
+  }
   const auto size = regular ? static_cast<std::uint64_t>(status.st_size) : std::uint64_t{0};
   unit.in = std::make_unique<FileLineSource>(unit.number, unit.fd, unit.name, size);
 }

@@ -10,7 +10,7 @@
 #include "free_format.h"
 #include "messages.h"
 #include "progress.h"
-#include "quiet_output.h"
+#include "standard_output.h"
 #include "record_io.h"
 #include "units.h"
 

@@ -1,8 +1,9 @@
-#include "quiet_output.h"
+#include "standard_output.h"
 
 #include <unistd.h>
 
 #include "free_format.h"
+#include "messages.h"
 
 namespace ssi {
 namespace {
@@ -38,6 +39,11 @@ void write_question(std::string_view question) {
   }
   const LoudStandardOutput loud;
   write_list(unit_stdout, question);
+}
+
+std::string shown_in_trace(std::string_view text) {
+  static const bool terminal = ::isatty(1) == 1;
+  return terminal ? escape_control_characters(text) : std::string(text);
 }
 
 } // namespace ssi

@@ -1,9 +1,12 @@
-// A quiet run (-q, --quiet) writes on standard output only its questions,
+// What a run writes on standard output: its questions, its traces, and what a
+// stop or a refusal says. A quiet run (-q, --quiet) writes only its questions,
 // and those only when a person answers them at a terminal, and what a stop
-// or a refusal says: the traces of the run are dropped.
+// or a refusal says: the traces are dropped. On a terminal, the text a trace
+// takes from an input shows its control characters escaped.
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "units.h"
@@ -39,5 +42,11 @@ bool answers_from_terminal();
 // A question of the dialogue on standard output; in a quiet run, only when
 // a person answers it.
 void write_question(std::string_view question);
+
+// The text of an input as a trace shows it: with its control characters
+// escaped as the located lines show them when standard output is a
+// terminal, so that a file never sends a terminal raw control bytes; as it
+// is otherwise.
+std::string shown_in_trace(std::string_view text);
 
 } // namespace ssi
