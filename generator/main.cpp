@@ -148,7 +148,6 @@ int main(int argc, char **argv) {
   case ssi::CommandLine::Outcome::dialogue:
     break;
   }
-  return ssi::run_program(
-      [&] { ssi::generator::run_gtmurve_with_page(page_file(command_line)); },
-      ssi::NormalEnd::stop, verbosity);
+  return ssi::run_program([&] { ssi::generator::run_gtmurve_with_page(page_file(command_line)); },
+                          ssi::NormalEnd::stop, verbosity);
 }

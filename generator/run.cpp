@@ -14,14 +14,14 @@
 #include "dataset/dataset_writers.h"
 #include "dataset_lock.h"
 #include "free_format.h"
-#include "messages.h"
 #include "input/keyword_files.h"
+#include "messages.h"
 #include "model/numbered_names.h"
 #include "model/truncation.h"
 #include "progress.h"
-#include "standard_output.h"
 #include "record_io.h"
 #include "report/report_page.h"
+#include "standard_output.h"
 #include "units.h"
 
 namespace ssi::generator {

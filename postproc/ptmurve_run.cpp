@@ -15,11 +15,11 @@
 #include "load_results.h"
 #include "output_files.h"
 #include "progress.h"
-#include "standard_output.h"
 #include "record_io.h"
 #include "report_page.h"
 #include "result_names.h"
 #include "result_tables.h"
+#include "standard_output.h"
 #include "table_operations.h"
 #include "units.h"
 

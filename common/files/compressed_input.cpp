@@ -22,7 +22,7 @@ using namespace std::string_view_literals;
 
 constexpr std::array<Signature, 3> signatures{{
     {"\x1f\x8b"sv, "zcat"},
-    {"\xfd" "7zXZ\x00"sv, "xzcat"},
+    {"\xfd\x37\x7a\x58\x5a\x00"sv, "xzcat"},
     {"\x28\xb5\x2f\xfd"sv, "zstdcat"},
 }};
 
@@ -70,9 +70,8 @@ void refuse_compressed_input(int fd, const std::string &name, DecompressedStream
   const std::string command = std::string(decompressor) + " " + name;
   std::string what = "fichier compresse, illisible tel quel : le decompresser dans un fichier (" +
                      command + " > FICHIER) et donner FICHIER a sa place";
-  what += stream == DecompressedStream::will_do
-              ? ", ou donner <(" + command + ")"
-              : " (ici <(" + command + ") ne convient pas)";
+  what += stream == DecompressedStream::will_do ? ", ou donner <(" + command + ")"
+                                                : " (ici <(" + command + ") ne convient pas)";
   throw Stop{.status = exit_input_error}.at(InputLine{name, 1}, what);
 }
 

@@ -16,8 +16,8 @@
 
 #include "background_writer.h"
 #include "block_reader.h"
-#include "compressed_input.h"
 #include "check.h"
+#include "compressed_input.h"
 #include "diagnostic.h"
 #include "line_feeds.h"
 #include "notice.h"

@@ -10,8 +10,8 @@
 #include "free_format.h"
 #include "messages.h"
 #include "progress.h"
-#include "standard_output.h"
 #include "record_io.h"
+#include "standard_output.h"
 #include "units.h"
 
 namespace ssi {

@@ -9,8 +9,8 @@
 #include "free_format.h"
 #include "input/keyword_handlers.h"
 #include "progress.h"
-#include "standard_output.h"
 #include "record_io.h"
+#include "standard_output.h"
 #include "stop.h"
 #include "units.h"
 

@@ -80,8 +80,8 @@ TEST(CommandLine, NoArgumentRunsTheDialogueAndHelpOrVersionEndsTheRun) {
 TEST(CommandLine, QuietGoesWithTheDialogueOrTheAnswers) {
   EXPECT_FALSE(parse({}).quiet);
   EXPECT_FALSE(parse({"-n", "g", "-e", "f"}).quiet);
-  for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
-           {"-q"}, {"--quiet"}, {"--qu"}}) {
+  for (const std::vector<std::string> &arguments :
+       std::vector<std::vector<std::string>>{{"-q"}, {"--quiet"}, {"--qu"}}) {
     const CommandLine command_line = parse(arguments);
     EXPECT_EQ(command_line.outcome, CommandLine::Outcome::dialogue) << arguments[0];
     EXPECT_TRUE(command_line.quiet) << arguments[0];
