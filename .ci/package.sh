@@ -18,7 +18,7 @@ package="${packages[0]}"
 name="$(dpkg-deb -f "$package" Package)"
 
 # lintian: no error and no warning (its notes for information are shown).
-lintian --fail-on error,warning --info "$package"
+lintian --fail-on error,warning --display-info "$package"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q "./$package"
