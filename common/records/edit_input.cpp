@@ -104,14 +104,15 @@ struct DecimalNumber {
 enum class Conversion { done, too_large, undecided };
 
 // The digits of the field, in standard form: sign, every significant digit,
-// no point, and the exponent that goes with them. Up to a few hundred digits
-// they are built on the stack; the field that holds more (rarely met, never
-// written by our writers) pays for the heap.
+// no point, and the exponent that goes with them. A field of up to a few
+// hundred characters is put in standard form on the stack; a longer one
+// (rarely met, never written by our writers) pays for the heap.
 class StandardForm {
 public:
   StandardForm(std::string_view field, const DecimalNumber &number) {
-    const std::size_t most = static_cast<std::size_t>(number.significant_digits) +
-                             static_cast<std::size_t>(number.digits_past) + 32;
+    // No more digits than the field has characters; a sign, the letter and
+    // a 64-bit exponent besides.
+    const std::size_t most = field.size() + 24;
     if (most > sizeof local_) {
       heap_.resize(most);
     }
