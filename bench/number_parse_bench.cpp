@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#if SSI_BENCH_FAST_FLOAT_ALONE
 #include <fast_float/fast_float.h>
+#endif
 
 #include "edit_input.h"
 #include "standard_form_real_parser.h"
@@ -144,6 +146,7 @@ void in_one_pass(benchmark::State &state) {
   });
 }
 
+#if SSI_BENCH_FAST_FLOAT_ALONE
 // The text from its first non-blank, as fast_float takes it; the implied
 // decimals of the last set are left out, so its figure is a floor only.
 void fast_float_alone(benchmark::State &state) {
@@ -156,10 +159,13 @@ void fast_float_alone(benchmark::State &state) {
     fast_float::from_chars(p, end, value);
   });
 }
+#endif
 
 BENCHMARK(through_standard_form)->DenseRange(0, 6);
 BENCHMARK(in_one_pass)->DenseRange(0, 6);
+#if SSI_BENCH_FAST_FLOAT_ALONE
 BENCHMARK(fast_float_alone)->DenseRange(0, 6);
+#endif
 
 } // namespace
 

@@ -55,8 +55,10 @@ constexpr ssi::ProgramDescription gtmurve{
             "  -s, --soil FICHIER      fichier de donnees du sol (reponse 6)\n"
             "  -r, --report PAGE       ecrit aussi PAGE, une page HTML autonome : donnees\n"
             "                          lues, fichiers ecrits, spectres des signaux\n"
-            "      --help              affiche cette aide\n"
-            "      --version           affiche la version\n"
+            "  -q, --quiet             n'ecrit ni les traces ni la note sur les exceptions\n"
+            "                          flottantes (les questions seulement sur un terminal)\n"
+            "  -h, --help              affiche cette aide\n"
+            "  -V, --version           affiche la version\n"
             "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
             "  valeur trop longue pour son champ (69 caracteres pour g et d, 80 pour les\n"
             "  fichiers resultats, 70 pour les autres), un blanc dans g, d, le fichier de\n"
@@ -85,8 +87,14 @@ constexpr ssi::ProgramDescription gtmurve{
             "  fort.7          rapport de la transformee de Fourier\n"
             "  PAGE            page du calcul (avec --report seulement)\n"
             "\n"
-            "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret fatal (le message\n"
-            "dit pourquoi) ; 2 fichier illisible ou trop court.\n",
+            "Codes de retour :\n"
+            "  0    fin normale\n"
+            "  1    donnee refusee ou arret fatal (le message dit pourquoi)\n"
+            "  2    fichier illisible, trop court ou compresse\n"
+            "  129  arrete par le signal SIGHUP\n"
+            "  130  arrete par le signal SIGINT (Ctrl-C)\n"
+            "  143  arrete par le signal SIGTERM\n"
+            "  (apres un signal, les fichiers d'avant restent tels quels)\n",
     .options = gtmurve_options,
 };
 

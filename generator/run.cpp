@@ -1,6 +1,9 @@
 #include "run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 #include <string>
@@ -8,16 +11,19 @@
 #include "cnstop.h"
 #include "command_line.h"
 #include "commands/command_file.h"
+#include "compressed_input.h"
 #include "dataset/dataset_writers.h"
 #include "dataset_lock.h"
 #include "free_format.h"
 #include "input/keyword_files.h"
+#include "messages.h"
 #include "model/numbered_names.h"
 #include "model/truncation.h"
 #include "paths.h"
 #include "progress.h"
 #include "record_io.h"
 #include "report/report_page.h"
+#include "standard_output.h"
 #include "unit_numbers.h"
 #include "units.h"
 
@@ -34,8 +40,37 @@ const Layout &answer_line_layout() {
 }
 
 template <std::size_t N> void ask(std::string_view prompt, FixedString<N> &answer) {
-  write_list(unit_stdout, prompt);
+  write_question(prompt);
   read(unit_stdin, answer_line_layout(), answer.span());
+}
+
+// The system's error number when the file of this name cannot be read, else 0.
+int unreadable(const std::string &name) {
+  struct stat status {};
+  if (::stat(name.c_str(), &status) != 0 || ::access(name.c_str(), R_OK) != 0) {
+    return errno;
+  }
+  return S_ISDIR(status.st_mode) ? EISDIR : 0;
+}
+
+// A question whose answer names a file the run reads. When a person answers
+// at a terminal, a name that gives no readable file is said at once, in the
+// form of the located lines, and the question asked again, rather than after
+// every other answer; from redirected input the answer is taken as it is.
+template <std::size_t N> void ask_for_file(std::string_view prompt, FixedString<N> &answer) {
+  const bool person = answers_from_terminal();
+  for (;;) {
+    ask(prompt, answer);
+    if (!person) {
+      return;
+    }
+    const std::string name(trim_right(answer.view()));
+    const int error_number = unreadable(name);
+    if (error_number == 0) {
+      return;
+    }
+    write_system_reason(name, error_number);
+  }
 }
 
 // A name up to the character before its first blank; a value with no blank
@@ -174,7 +209,7 @@ void hand_over(const Model &model, Int modal_dof_count) {
 
 Answers ask_questions() {
   Answers answers;
-  ask("fichier entree murve", answers.exchange_file);
+  ask_for_file("fichier entree murve", answers.exchange_file);
   ask("nom generique des fichiers VELK", answers.generic_name);
   ask(" base de stockage ", answers.storage_dir);
   ask("nom du fichier options de VELK", answers.options_file);
@@ -182,11 +217,19 @@ Answers ask_questions() {
   ask("est-ce un calcul des impedances ? (o/n)", answer);
   answers.impedance_mode = answer[0] == 'o';
   if (answers.impedance_mode) {
+    // From redirected input the two lines come with no question, as they
+    // always did; a person at a terminal is told what they are.
     static const Layout whole_line{"(a)"_layout};
+    if (answers_from_terminal()) {
+      write_question("fichier resultat des impedances");
+    }
     read(unit_stdin, whole_line, answers.impedance_result_file.span());
+    if (answers_from_terminal()) {
+      write_question("fichier resultat des forces");
+    }
     read(unit_stdin, whole_line, answers.force_result_file.span());
   }
-  ask("nom du fichier de donnees du sol", answers.soil_file);
+  ask_for_file("nom du fichier de donnees du sol", answers.soil_file);
   return answers;
 }
 
@@ -280,6 +323,7 @@ void read_input(Model &model) {
   if (::stat(exchange.c_str(), &info) != 0) {
     cnstop("fichier entree murve introuvable : " + exchange);
   }
+  refuse_compressed_file(exchange, DecompressedStream::will_do);
   show_stage("lecture du fichier d'echange");
   open_unit(input_unit, exchange, OpenFor::reading);
   read_keyword_files(model);

@@ -37,8 +37,10 @@ constexpr ssi::ProgramDescription ptmurve{
             "  -r, --report PAGE       ecrit aussi PAGE, une page HTML autonome : resume du\n"
             "                          fichier de passage, reponses, forces et plus grands\n"
             "                          pics de chaque chargement\n"
-            "      --help              affiche cette aide\n"
-            "      --version           affiche la version\n"
+            "  -q, --quiet             n'ecrit ni les traces ni la note sur les exceptions\n"
+            "                          flottantes (les questions seulement sur un terminal)\n"
+            "  -h, --help              affiche cette aide\n"
+            "  -V, --version           affiche la version\n"
             "  Forme --option=valeur acceptee. Chaque valeur est prise entiere : une\n"
             "  valeur de plus de 80 caracteres, ou avec un blanc, est refusee.\n"
             "\n"
@@ -54,8 +56,14 @@ constexpr ssi::ProgramDescription ptmurve{
             "  OUT.NN.f        forces induites\n"
             "  PAGE            page du calcul (avec --report seulement, a la fin normale)\n"
             "\n"
-            "Codes de retour : 0 fin normale ; 1 donnee refusee ou arret (le message dit\n"
-            "pourquoi) ; 2 fichier illisible, absent ou trop court.\n",
+            "Codes de retour :\n"
+            "  0    fin normale\n"
+            "  1    donnee refusee ou arret (le message dit pourquoi)\n"
+            "  2    fichier illisible, absent, trop court ou compresse\n"
+            "  129  arrete par le signal SIGHUP\n"
+            "  130  arrete par le signal SIGINT (Ctrl-C)\n"
+            "  143  arrete par le signal SIGTERM\n"
+            "  (apres un signal, les fichiers d'avant restent tels quels)\n",
     .options = ptmurve_options,
 };
 

@@ -24,6 +24,7 @@
 #include "command_line.h"
 #include "result_names.h"
 #include "result_tables.h"
+#include "standard_output.h"
 #include "table_operations.h"
 #include "unit_numbers.h"
 #include "units.h"
@@ -45,9 +46,9 @@ bool is_result_input(std::string_view ending) {
 Answers ask_questions() {
   static const Layout answer{"(a)"_layout};
   Answers answers;
-  write_list(unit_stdout, "fichier de sortie murve");
+  write_question("fichier de sortie murve");
   read(unit_stdin, answer, answers.output_base);
-  write_list(unit_stdout, "nom generique des fichiers VELK");
+  write_question("nom generique des fichiers VELK");
   read(unit_stdin, answer, answers.generic_name);
   return answers;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check.h"
+#include "compressed_input.h"
 #include "diagnostic.h"
 #include "file_line_source.h"
 #include "fixed_string.h"
@@ -26,20 +27,26 @@ thread_local OutBuffer *redirected_output = nullptr;
 thread_local LineSource *redirected_input = nullptr;
 } // namespace
 
-UnitRedirection::UnitRedirection(int unit, OutBuffer &buffer) {
+UnitRedirection::UnitRedirection(int unit)
+    : previous_unit_(redirected_unit), previous_output_(redirected_output),
+      previous_input_(redirected_input) {
   redirected_unit = unit;
+  redirected_output = nullptr;
+  redirected_input = nullptr;
+}
+
+UnitRedirection::UnitRedirection(int unit, OutBuffer &buffer) : UnitRedirection(unit) {
   redirected_output = &buffer;
 }
 
-UnitRedirection::UnitRedirection(int unit, LineSource &source) {
-  redirected_unit = unit;
+UnitRedirection::UnitRedirection(int unit, LineSource &source) : UnitRedirection(unit) {
   redirected_input = &source;
 }
 
 UnitRedirection::~UnitRedirection() {
-  redirected_unit = -1;
-  redirected_output = nullptr;
-  redirected_input = nullptr;
+  redirected_unit = previous_unit_;
+  redirected_output = previous_output_;
+  redirected_input = previous_input_;
 }
 
 namespace {
@@ -87,6 +94,9 @@ void connect_for_reading(Unit &unit, SourcePosition where = SourcePosition::curr
   unit.reading = true;
   struct stat status {};
   const bool regular = unit.fd >= 0 && ::fstat(unit.fd, &status) == 0 && S_ISREG(status.st_mode);
+  if (regular && unit.own_fd) {
+    refuse_compressed_input(unit.fd, unit.name, DecompressedStream::will_not_do);
+  }
   const auto size = regular ? static_cast<std::uint64_t>(status.st_size) : std::uint64_t{0};
   unit.in = file_line_source(unit.number, unit.fd, unit.name, size);
 }

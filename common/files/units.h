@@ -85,14 +85,21 @@ OutBuffer &output_of(int unit);
 LineSource &input_of(int unit);
 
 // While it lives, the statements of this thread on `unit` write into
-// `buffer` (or read from `source`) instead of the unit.
+// `buffer` (or read from `source`) instead of the unit; given neither, they
+// reach the unit itself. The redirection in force before it comes back after it.
 class UnitRedirection {
 public:
   UnitRedirection(int unit, OutBuffer &buffer);
   UnitRedirection(int unit, LineSource &source);
+  explicit UnitRedirection(int unit);
   UnitRedirection(const UnitRedirection &) = delete;
   UnitRedirection &operator=(const UnitRedirection &) = delete;
   ~UnitRedirection();
+
+private:
+  int previous_unit_;
+  OutBuffer *previous_output_;
+  LineSource *previous_input_;
 };
 
 } // namespace detail

@@ -1,12 +1,15 @@
 #include "edit_input.h"
 
 #include <bit>
+#include <cfenv>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#if SSI_WITH_FAST_FLOAT
 #include <fast_float/fast_float.h>
+#endif
 
 #include "read_failure.h"
 #include "short_real_fields.h"
@@ -100,6 +103,79 @@ struct DecimalNumber {
 
 enum class Conversion { done, too_large, undecided };
 
+// The digits of the field, in standard form: sign, every significant digit,
+// no point, and the exponent that goes with them. A field of up to a few
+// hundred characters is put in standard form on the stack; a longer one
+// (rarely met, never written by our writers) pays for the heap.
+class StandardForm {
+public:
+  StandardForm(std::string_view field, const DecimalNumber &number) {
+    // No more digits than the field has characters; a sign, the letter and
+    // a 64-bit exponent besides.
+    const std::size_t most = field.size() + 24;
+    if (most > sizeof local_) {
+      heap_.resize(most);
+    }
+    char *const start = heap_.empty() ? local_ : heap_.data();
+    char *out = start;
+    if (number.negative) {
+      *out++ = '-';
+    }
+    char *const first_digit = out;
+    const char *p = field.data();
+    const char *const end = p + field.size();
+    while (p < end && (*p == ' ' || *p == '+' || *p == '-')) {
+      ++p;
+    }
+    bool point = false;
+    for (; p < end; ++p) {
+      if (is_digit(*p)) {
+        if (*p != '0' || out > first_digit) {
+          *out++ = *p;
+        }
+      } else if (*p == '.' && !point) {
+        point = true;
+      } else if (*p != ' ') {
+        break;
+      }
+    }
+    digit_count_ = out - first_digit;
+    *out++ = 'e';
+    out = std::to_chars(out, start + most, number.power - number.digits_past).ptr;
+    text_ = std::string_view(start, static_cast<std::size_t>(out - start));
+  }
+  StandardForm(const StandardForm &) = delete;
+  StandardForm &operator=(const StandardForm &) = delete;
+
+  std::string_view text() const { return text_; }
+  std::int64_t digit_count() const { return digit_count_; }
+
+private:
+  char local_[384];
+  std::string heap_;
+  std::string_view text_;
+  std::int64_t digit_count_ = 0;
+};
+
+// Every digit of the field to the full conversion of the standard library.
+Conversion convert_standard_form(std::string_view field, const DecimalNumber &number,
+                                 double &value) {
+  const StandardForm form(field, number);
+  const std::string_view text = form.text();
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Out of range either way: tiny values are zero.
+    if (number.power - number.digits_past + form.digit_count() < 0) {
+      value = number.negative ? -0.0 : 0.0;
+      return Conversion::done;
+    }
+    return Conversion::too_large;
+  }
+  return Conversion::done;
+}
+
+#if SSI_WITH_FAST_FLOAT
+
 // The correctly rounded double nearest mantissa * 10^power. Where both are
 // small enough, one multiplication or division by an exact power of ten
 // rounds once, hence correctly; otherwise the 128-bit product of the
@@ -135,45 +211,42 @@ Conversion convert(const DecimalNumber &number, double &value) {
 // conversion.
 [[gnu::noinline]] Conversion convert_every_digit(std::string_view field,
                                                  const DecimalNumber &number, double &value) {
-  std::string text;
-  text.reserve(field.size() + 24);
-  if (number.negative) {
-    text += '-';
-  }
-  const char *p = field.data();
-  const char *const end = p + field.size();
-  while (p < end && (*p == ' ' || *p == '+' || *p == '-')) {
-    ++p;
-  }
-  bool point = false;
-  for (; p < end; ++p) {
-    if (is_digit(*p)) {
-      if (*p != '0' || text.size() > (number.negative ? 1u : 0u)) {
-        text += *p;
-      }
-    } else if (*p == '.' && !point) {
-      point = true;
-    } else if (*p != ' ') {
-      break;
-    }
-  }
-  const auto digit_count = static_cast<std::int64_t>(text.size()) - (number.negative ? 1 : 0);
-  char exponent[24];
-  exponent[0] = 'e';
-  const auto written =
-      std::to_chars(exponent + 1, exponent + sizeof exponent, number.power - number.digits_past);
-  text.append(exponent, written.ptr);
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Out of range either way: tiny values are zero.
-    if (number.power - number.digits_past + digit_count < 0) {
-      value = number.negative ? -0.0 : 0.0;
-      return Conversion::done;
-    }
-    return Conversion::too_large;
-  }
-  return Conversion::done;
+  return convert_standard_form(field, number, value);
 }
+
+#else
+
+// Without fast_float: what the exact product does not decide goes whole to
+// the standard library's conversion, which rounds correctly too, so the
+// value is the same. The product with the power of five that it stands
+// for uses integers only and raises no floating-point flag: neither does
+// this road, whatever the library's conversion does inside.
+Conversion convert(const DecimalNumber &number, double &value) {
+  if (number.mantissa <= largest_exact_mantissa && !number.nonzero_digit_past &&
+      number.power >= -largest_exact_power && number.power <= largest_exact_power) {
+    value = exact_product(number.negative, number.mantissa, number.power);
+    return Conversion::done;
+  }
+  if (number.mantissa == 0) {
+    // Zero digits: zero with its sign, whatever the exponent.
+    value = number.negative ? -0.0 : 0.0;
+    return Conversion::done;
+  }
+  return Conversion::undecided;
+}
+
+[[gnu::noinline]] Conversion convert_every_digit(std::string_view field,
+                                                 const DecimalNumber &number, double &value) {
+  const int raised_before = std::fetestexcept(FE_ALL_EXCEPT);
+  const Conversion conversion = convert_standard_form(field, number, value);
+  if (const int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~raised_before; raised != 0)
+      [[unlikely]] {
+    std::feclearexcept(raised);
+  }
+  return conversion;
+}
+
+#endif
 
 bool convert_or_refuse(std::string_view field, const DecimalNumber &number, double &value) {
   Conversion conversion = convert(number, value);

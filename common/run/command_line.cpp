@@ -17,9 +17,11 @@
 namespace ssi {
 namespace {
 
-// getopt_long's codes of the two options without a short form.
+// getopt_long's codes of the options that answer no question: their long
+// forms have codes of their own, so that a value given to one is told apart.
 constexpr int help_code = 256;
 constexpr int version_code = 257;
+constexpr int quiet_code = 258;
 
 // Writes the text whole; the system's error number when it cannot, else 0.
 int put(int fd, std::string_view text) {
@@ -125,7 +127,7 @@ CommandLine parse_command_line(int argc, const char *const *argv,
   arguments.push_back(nullptr);
 
   // A leading ':' makes a missing value its own return code.
-  std::string short_options = ":";
+  std::string short_options = ":hVq";
   // getopt_long wants its names ended by a zero: copies of them, complete
   // before the table points into them.
   std::vector<std::string> long_names;
@@ -141,6 +143,7 @@ CommandLine parse_command_line(int argc, const char *const *argv,
   }
   long_options.push_back({"help", no_argument, nullptr, help_code});
   long_options.push_back({"version", no_argument, nullptr, version_code});
+  long_options.push_back({"quiet", no_argument, nullptr, quiet_code});
   long_options.push_back({nullptr, 0, nullptr, 0});
 
   const auto described_index = [&](int code) -> std::size_t {
@@ -163,11 +166,15 @@ CommandLine parse_command_line(int argc, const char *const *argv,
     if (code == -1) {
       break;
     }
-    if (code == help_code) {
+    if (code == help_code || code == 'h') {
       return finished(std::string(program.help));
     }
-    if (code == version_code) {
+    if (code == version_code || code == 'V') {
       return finished(std::string(program.name) + " " SSI_VERSION "\n");
+    }
+    if (code == quiet_code || code == 'q') {
+      answers.quiet = true;
+      continue;
     }
     if (code == ':') {
       const std::size_t index = described_index(optopt);
@@ -175,10 +182,11 @@ CommandLine parse_command_line(int argc, const char *const *argv,
                          "valeur manquante pour " + dashed(program.options[index].long_name));
     }
     if (code == '?') {
-      if (optopt == help_code || optopt == version_code) {
-        return usage_error(program, "l'option " +
-                                        std::string(optopt == help_code ? "--help" : "--version") +
-                                        " ne prend pas de valeur");
+      if (optopt == help_code || optopt == version_code || optopt == quiet_code) {
+        const char *const name = optopt == help_code      ? "--help"
+                                 : optopt == version_code ? "--version"
+                                                          : "--quiet";
+        return usage_error(program, "l'option " + std::string(name) + " ne prend pas de valeur");
       }
       const std::string given = optopt != 0 ? std::string("-") + static_cast<char>(optopt)
                                             : std::string(arguments[optind - 1]);

@@ -62,6 +62,7 @@ struct CommandLine {
   int exit_status = 0;
   std::string standard_output; // the help text or the version line
   std::string standard_error;  // the usage line
+  bool quiet = false;          // -q, --quiet: no trace on standard output
   // The values of each described option, in the order of the description;
   // empty for an option not given.
   std::vector<std::vector<std::string>> values;
@@ -73,7 +74,8 @@ struct CommandLine {
 
 // Parses the arguments with the GNU conventions (short and long forms,
 // --option=value, options and operands in any order, "--" ends the options).
-// Writes nothing.
+// Besides the described options: -h/--help, -V/--version and -q/--quiet,
+// which answers no question. Writes nothing.
 CommandLine parse_command_line(int argc, const char *const *argv,
                                const ProgramDescription &program);
 

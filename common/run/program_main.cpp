@@ -23,6 +23,7 @@ int program_main(int argc, const char *const *argv, const ProgramMain &program) 
   take_interruptions(program.description.name);
   set_program_name(program.description.name);
   const CommandLine command_line = read_command_line(argc, argv, program.description);
+  const Verbosity verbosity = command_line.quiet ? Verbosity::quiet : Verbosity::normal;
   switch (command_line.outcome) {
   case CommandLine::Outcome::exit:
     return command_line.exit_status;
@@ -31,12 +32,12 @@ int program_main(int argc, const char *const *argv, const ProgramMain &program) 
         [&] {
           program.run_with_answers(command_line, page_file(command_line, program.description));
         },
-        program.normal_end);
+        program.normal_end, verbosity);
   case CommandLine::Outcome::dialogue:
     break;
   }
   return run_program([&] { program.run_dialogue(page_file(command_line, program.description)); },
-                     program.normal_end);
+                     program.normal_end, verbosity);
 }
 
 } // namespace ssi

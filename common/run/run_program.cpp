@@ -11,6 +11,7 @@
 #include "messages.h"
 #include "progress.h"
 #include "record_io.h"
+#include "standard_output.h"
 #include "units.h"
 
 namespace ssi {
@@ -97,11 +98,12 @@ void write_stop_messages(const Stop &stop) {
   }
 }
 
-int run_program(const std::function<void()> &body, NormalEnd normal_end) {
+int run_program(const std::function<void()> &body, NormalEnd normal_end, Verbosity verbosity) {
   int status = exit_normal;
   bool stopped = normal_end == NormalEnd::stop;
   start_progress();
   try {
+    const QuietStandardOutput quiet(verbosity == Verbosity::quiet);
     body();
   } catch (const Stop &stop) {
     write_stop_messages(stop);
@@ -126,7 +128,8 @@ int run_program(const std::function<void()> &body, NormalEnd normal_end) {
     status = stop.status;
     stopped = true;
   }
-  const std::string note = stopped ? floating_point_note() : std::string();
+  const bool quiet_end = verbosity == Verbosity::quiet && status == exit_normal;
+  const std::string note = stopped && !quiet_end ? floating_point_note() : std::string();
   if (!note.empty()) {
     const std::string line = note + '\n';
     [[maybe_unused]] const auto written = ::write(2, line.data(), line.size());

@@ -5,10 +5,12 @@
 
 #include <array>
 
+#include "compressed_input.h"
 #include "free_format.h"
 #include "input/keyword_handlers.h"
 #include "progress.h"
 #include "record_io.h"
+#include "standard_output.h"
 #include "stop.h"
 #include "units.h"
 
@@ -45,6 +47,8 @@ void end_of_file(KeywordReader &reader) {
   }
   reader.options_phase = true;
   show_stage("lecture du fichier options de VELK");
+  refuse_compressed_file(std::string(reader.model.answers.options_file.trimmed()),
+                         DecompressedStream::will_do);
   open_unit(input_unit, reader.model.answers.options_file.view(), OpenFor::reading);
 }
 
@@ -95,8 +99,10 @@ constexpr auto keywords = std::to_array<Keyword>({
 
 [[noreturn]] void unknown_keyword(const KeywordReader &reader) {
   static const Layout rest_of_line{"(a)"_layout};
+  // Part of the refusal: written in a quiet run too.
+  const LoudStandardOutput loud;
   write_list(unit_stdout, "erreur dans les options de VELK, commande inconnue");
-  write(unit_stdout, rest_of_line, reader.line.view());
+  write(unit_stdout, rest_of_line, shown_in_trace(reader.line.view()));
   refuse_current_line(reader, expected_found("mot cle attendu", reader.word.view()),
                       Stop{exit_refused});
 }
@@ -127,7 +133,7 @@ void read_keyword_files(Model &model) {
     }
     // Held apart from the word, which the handlers overwrite.
     const FixedString<4> keyword(detail::first_four(word));
-    write_list(unit_stdout, "motcle ", keyword.view());
+    write_list(unit_stdout, "motcle ", shown_in_trace(keyword.view()));
     detail::dispatch(reader, keyword.view());
   }
 }

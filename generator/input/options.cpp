@@ -5,6 +5,7 @@
 #include "input/keyword_files.h"
 #include "input/keyword_handlers.h"
 #include "record_io.h"
+#include "standard_output.h"
 #include "units.h"
 
 namespace ssi::generator::detail {
@@ -30,7 +31,7 @@ void read_file_name(KeywordReader &reader, Line &name, std::string_view missing,
                         framed_stop(missing));
   }
   name = up_to_blank(rest.substr(start));
-  write_list(unit_stdout, trace, name);
+  write_list(unit_stdout, trace, shown_in_trace(name.view()));
   blank_line(reader);
 }
 

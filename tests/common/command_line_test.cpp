@@ -71,7 +71,34 @@ TEST(CommandLine, NoArgumentRunsTheDialogueAndHelpOrVersionEndsTheRun) {
     EXPECT_EQ(command_line.standard_error, "") << asked;
   }
   EXPECT_EQ(parse({"--help"}).standard_output, "aide\n");
+  EXPECT_EQ(parse({"-h"}).standard_output, "aide\n");
   EXPECT_EQ(parse({"--version"}).standard_output.rfind("prog ", 0), 0u);
+  EXPECT_EQ(parse({"-V"}).standard_output, parse({"--version"}).standard_output);
+}
+
+// --quiet answers no question: alone it keeps the dialogue, with answers it
+// goes with them, in any spelling; it takes no value.
+TEST(CommandLine, QuietGoesWithTheDialogueOrTheAnswers) {
+  EXPECT_FALSE(parse({}).quiet);
+  EXPECT_FALSE(parse({"-n", "g", "-e", "f"}).quiet);
+  for (const std::vector<std::string> &arguments :
+       std::vector<std::vector<std::string>>{{"-q"}, {"--quiet"}, {"--qu"}}) {
+    const CommandLine command_line = parse(arguments);
+    EXPECT_EQ(command_line.outcome, CommandLine::Outcome::dialogue) << arguments[0];
+    EXPECT_TRUE(command_line.quiet) << arguments[0];
+  }
+  for (const std::vector<std::string> &arguments : std::vector<std::vector<std::string>>{
+           {"-q", "-n", "g", "-e", "f"}, {"-n", "g", "-e", "f", "--quiet"}, {"-qn", "g", "-ef"}}) {
+    const CommandLine command_line = parse(arguments);
+    EXPECT_EQ(command_line.outcome, CommandLine::Outcome::answers) << command_line.standard_error;
+    EXPECT_TRUE(command_line.quiet);
+    EXPECT_EQ(command_line.values, (Values{{"g"}, {"f"}, {}}));
+  }
+  const CommandLine valued = parse({"--quiet=oui"});
+  EXPECT_EQ(valued.outcome, CommandLine::Outcome::exit);
+  EXPECT_EQ(valued.exit_status, 1);
+  EXPECT_EQ(valued.standard_error,
+            "prog: l'option --quiet ne prend pas de valeur (prog --help pour l'aide)\n");
 }
 
 TEST(CommandLine, MistakesEndTheRunWithOneLineAndStatusOne) {

@@ -429,5 +429,26 @@ TEST(RealParsing, SameAsStandardFormAtTheEdgesOfExactPowers) {
   }
 }
 
+// Fields whose every digit goes to the full conversion, on either side of
+// the length that is put in standard form on the stack: halfway cases decided
+// by a digit far out, and values out of range or tiny.
+TEST(RealParsing, SameAsStandardFormForLongFields) {
+  // 2^53 + 1 is halfway between two doubles: a nonzero digit anywhere after
+  // it rounds up.
+  const std::string halfway = "9007199254740993";
+  for (const std::size_t zeros : {10u, 340u, 350u, 360u, 370u, 1000u}) {
+    const std::string tail(zeros, '0');
+    for (const std::string &field :
+         {halfway + "." + tail, halfway + "." + tail + "1",
+          "-" + halfway + tail + "1E-" + std::to_string(zeros), "0." + tail + halfway + "E5",
+          "  " + halfway + tail + "E-320", "1" + tail + "E300", "." + tail + "1E-300"}) {
+      expect_same(field, 0, 0);
+      if (HasFailure()) {
+        return;
+      }
+    }
+  }
+}
+
 } // namespace
 } // namespace ssi::detail

@@ -1,0 +1,62 @@
+# Writes Debian's changelog of the package from NEWS.md: each version's
+# heading ("## VERSION (YYYY-MM-DD)") opens an entry, each item ("- ...",
+# continued on indented lines) becomes a "*" line, and the entry's trailer
+# names the maintainers and the version's date. The top version must be the
+# project's.
+#
+#   cmake -DNEWS=NEWS.md -DOUTPUT=changelog -DPACKAGE=name -DVERSION=x.y.z
+#         -DMAINTAINER="Name <address>" -P debian_changelog.cmake
+file(STRINGS "${NEWS}" lines ENCODING UTF-8)
+
+# The day of the week of a date, for the trailer's RFC 5322 date (Zeller).
+function(rfc_date year month day out)
+  set(y ${year})
+  set(m ${month})
+  if(m LESS 3)
+    math(EXPR m "${m} + 12")
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${day} + (13 * (${m} + 1)) / 5 + ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400) % 7")
+  set(day_names Sat Sun Mon Tue Wed Thu Fri)
+  set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET day_names ${weekday} day_name)
+  math(EXPR month_index "${month} - 1")
+  list(GET month_names ${month_index} month_name)
+  if(day LESS 10)
+    set(day "0${day}")
+  endif()
+  set(${out} "${day_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+set(text "")
+set(open_entry FALSE)
+set(first_version "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+    set(version ${CMAKE_MATCH_1})
+    math(EXPR year "${CMAKE_MATCH_2}")
+    math(EXPR month "${CMAKE_MATCH_3}")
+    math(EXPR day "${CMAKE_MATCH_4}")
+    if(open_entry)
+      string(APPEND text "\n -- ${MAINTAINER}  ${entry_date}\n\n")
+    endif()
+    if(first_version STREQUAL "")
+      set(first_version ${version})
+    endif()
+    rfc_date(${year} ${month} ${day} entry_date)
+    string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
+    set(open_entry TRUE)
+  elseif(open_entry AND line MATCHES "^- (.*)$")
+    string(APPEND text "  * ${CMAKE_MATCH_1}\n")
+  elseif(open_entry AND line MATCHES "^  +(.*)$")
+    string(APPEND text "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(NOT open_entry)
+  message(FATAL_ERROR "${NEWS}: no version heading '## VERSION (YYYY-MM-DD)'")
+endif()
+if(NOT first_version STREQUAL VERSION)
+  message(FATAL_ERROR "${NEWS}: the newest version is ${first_version}, the project's is ${VERSION}")
+endif()
+string(APPEND text "\n -- ${MAINTAINER}  ${entry_date}\n")
+file(WRITE "${OUTPUT}" "${text}")
