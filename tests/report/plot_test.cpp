@@ -31,22 +31,47 @@ std::size_t occurrences(const std::string &text, const std::string &part) {
   return count;
 }
 
-// Every coordinate pair of every line, checked to lie within the view box.
-void expect_lines_inside_the_box(const std::string &svg, const std::string &where) {
-  const std::string attribute = "points=\"";
+// The coordinate pairs of each line's path ("M x,y x,y h0 M x,y ..."), one
+// list a piece.
+std::vector<std::vector<std::pair<double, double>>> pieces_of(const std::string &svg,
+                                                              const std::string &where) {
+  std::vector<std::vector<std::pair<double, double>>> pieces;
+  const std::string attribute = " d=\"";
   for (std::size_t at = svg.find(attribute); at != std::string::npos;
        at = svg.find(attribute, at)) {
     at += attribute.size();
     const std::size_t end = svg.find('"', at);
-    std::istringstream points(svg.substr(at, end - at));
-    double x = 0;
-    double y = 0;
-    char comma = 0;
-    while (points >> x >> comma >> y) {
-      EXPECT_TRUE(comma == ',' && x >= 0 && x <= plot_width && y >= 0 && y <= plot_height)
-          << where << ": point " << x << comma << y;
+    std::istringstream path(svg.substr(at, end - at));
+    std::string word;
+    while (path >> word) {
+      if (word == "h0") {
+        continue;
+      }
+      if (word[0] == 'M') {
+        pieces.emplace_back();
+        word.erase(0, 1);
+      }
+      std::istringstream pair(word);
+      double x = 0;
+      double y = 0;
+      char comma = 0;
+      EXPECT_TRUE(pair >> x >> comma >> y && comma == ',' && !pieces.empty())
+          << where << ": unreadable point " << word;
+      if (!pieces.empty()) {
+        pieces.back().emplace_back(x, y);
+      }
     }
-    EXPECT_TRUE(points.eof()) << where << ": unreadable points";
+  }
+  return pieces;
+}
+
+// Every coordinate pair of every line, checked to lie within the view box.
+void expect_lines_inside_the_box(const std::string &svg, const std::string &where) {
+  for (const auto &piece : pieces_of(svg, where)) {
+    for (const auto &[x, y] : piece) {
+      EXPECT_TRUE(x >= 0 && x <= plot_width && y >= 0 && y <= plot_height)
+          << where << ": point " << x << ',' << y;
+    }
   }
 }
 
@@ -65,23 +90,33 @@ TEST(PlotSvg, DrawsAwkwardDataWithoutAnythingThatIsNotANumber) {
     const char *what;
     Scale y_scale;
     std::vector<Series> series;
+    std::size_t lines; // the series drawn
   };
   const Case cases[] = {
-      {"a single point", Scale::linear, {series_of("one", {4.2})}},
-      {"a flat line", Scale::linear, {series_of("flat", {3, 3, 3, 3})}},
-      {"an all-zero response", Scale::automatic, {series_of("zero", {0, 0, 0, 0, 0})}},
-      {"all zero on a logarithmic axis", Scale::logarithmic, {series_of("zero", {0, 0, 0})}},
+      {"a single point", Scale::linear, {series_of("one", {4.2})}, 1},
+      {"a flat line", Scale::linear, {series_of("flat", {3, 3, 3, 3})}, 1},
+      {"an all-zero response", Scale::automatic, {series_of("zero", {0, 0, 0, 0, 0})}, 1},
+      {"all zero on a logarithmic axis", Scale::logarithmic, {series_of("zero", {0, 0, 0})}, 1},
       {"zeros and negatives on a logarithmic axis",
        Scale::logarithmic,
-       {series_of("mixed", {0, -1, 1e-4, 3, -7, 250, 0})}},
-      {"automatic over seven decades", Scale::automatic, {series_of("spectrum", {1e-6, 0.5, 3})}},
+       {series_of("mixed", {0, -1, 1e-4, 3, -7, 250, 0})},
+       1},
+      {"automatic over seven decades",
+       Scale::automatic,
+       {series_of("spectrum", {1e-6, 0.5, 3})},
+       1},
       {"huge and tiny magnitudes",
        Scale::linear,
-       {series_of("huge", {1e300, -1e308, 5e307}), series_of("tiny", {1e-310, 0, -4e-320})}},
+       {series_of("huge", {1e300, -1e308, 5e307}), series_of("tiny", {1e-310, 0, -4e-320})},
+       2},
       {"values that are not finite",
        Scale::automatic,
-       {series_of("holes", {nan, 1, infinity, 2, -infinity, 3})}},
-      {"nothing drawable", Scale::linear, {series_of("none", {nan, nan}), series_of("empty", {})}},
+       {series_of("holes", {nan, 1, infinity, 2, -infinity, 3})},
+       1},
+      {"nothing drawable",
+       Scale::linear,
+       {series_of("none", {nan, nan}), series_of("empty", {})},
+       0},
   };
   for (const Case &test : cases) {
     const Plot plot{
@@ -90,7 +125,7 @@ TEST(PlotSvg, DrawsAwkwardDataWithoutAnythingThatIsNotANumber) {
     const std::string text = lower_case(svg);
     EXPECT_EQ(text.find("nan"), std::string::npos) << test.what << "\n" << svg;
     EXPECT_EQ(text.find("inf"), std::string::npos) << test.what << "\n" << svg;
-    EXPECT_EQ(occurrences(svg, "<polyline"), test.series.size()) << test.what;
+    EXPECT_EQ(occurrences(svg, "<path"), test.lines) << test.what;
     EXPECT_EQ(occurrences(svg, "<g class=\"legend\">"), 1u) << test.what;
     for (const Series &series : test.series) {
       EXPECT_NE(svg.find(">" + series.name + "</text>"), std::string::npos)
@@ -111,8 +146,8 @@ TEST(PlotSvg, ThinsAnUndecimatedSeriesAndKeepsItsPeak) {
   // The peak sets the top of the y axis, 10, and the line reaches it: the
   // top edge of the box is at y = 30.
   EXPECT_NE(svg.find(">10</text>"), std::string::npos);
-  const std::size_t points = svg.find("points=\"");
-  const std::string line = svg.substr(points, svg.find('"', points + 8) - points);
+  const std::size_t points = svg.find(" d=\"");
+  const std::string line = svg.substr(points, svg.find('"', points + 4) - points);
   EXPECT_NE(line.find(",30 "), std::string::npos);
   expect_lines_inside_the_box(svg, "raw");
 }
@@ -133,12 +168,12 @@ TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   EXPECT_EQ(parts[2].series.front().name, "mode 17");
   // Eight lines, each in a style of its own.
   const std::string svg = plot_svg(parts[0]);
-  // Each line's stroke and dash pattern: what stands between "<polyline"
-  // and its points.
+  // Each line's stroke and dash pattern: what stands between "<path" and
+  // its points.
   std::vector<std::string> styles;
-  for (std::size_t at = svg.find("<polyline"); at != std::string::npos;
-       at = svg.find("<polyline", at + 1)) {
-    styles.push_back(svg.substr(at, svg.find(" points=", at) - at));
+  for (std::size_t at = svg.find("<path"); at != std::string::npos;
+       at = svg.find("<path", at + 1)) {
+    styles.push_back(svg.substr(at, svg.find(" d=", at) - at));
   }
   std::sort(styles.begin(), styles.end());
   EXPECT_EQ(styles.size(), 8u);
@@ -149,7 +184,7 @@ TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   const std::vector<std::string> svgs = split_plot_svg(plot);
   ASSERT_EQ(svgs.size(), 3u);
   const auto tick_labels = [](const std::string &svg) {
-    const std::size_t start = svg.find("<g class=\"tick-labels\">");
+    const std::size_t start = svg.find("<g class=\"tick-labels y\">");
     return svg.substr(start, svg.find("</g>", start) - start);
   };
   EXPECT_NE(tick_labels(svgs[0]).find(">400</text>"), std::string::npos);
