@@ -477,6 +477,8 @@ struct Unit {
   SourcePosition writing_out_at = SourcePosition::current();
 };
 
+FileWatcher file_watcher;
+
 [[noreturn]] void write_failed(Unit &unit, int error_number) {
   unit.write_failed = true;
   file_diagnostic("erreur d'ecriture", unit.number, unit.name, error_number, unit.writing_out_at);
@@ -638,6 +640,10 @@ public:
       if (!failure) {
         failure = stop;
       }
+    }
+    if (unit.pending != nullptr && file_watcher.staged_file_closed != nullptr) {
+      file_watcher.staged_file_closed(file_watcher.context, unit.pending->name,
+                                      unit.pending->written && !failure);
     }
     unit.in.reset(); // its reader is done with the file before it closes
     if (unit.own_fd && unit.fd >= 0) {
@@ -829,6 +835,10 @@ void connect_for_writing(Unit &unit, bool staged = false,
   if (unit.fd < 0 && staged) {
     unit.pending = table().stage(unit);
     unit.own_fd = unit.pending != nullptr;
+    if (unit.pending != nullptr && file_watcher.staged_file_opened != nullptr) {
+      file_watcher.staged_file_opened(file_watcher.context, unit.pending->name,
+                                      unit.pending->temporary, unit.fd);
+    }
   }
   if (unit.fd < 0) {
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -872,8 +882,13 @@ void open_unit(int number, std::string_view file_name, OpenFor purpose, SourcePo
     connect_for_writing(unit, purpose == OpenFor::staged_writing, where);
   } else {
     connect_for_reading(unit, where);
+    if (unit.fd >= 0 && file_watcher.opened_for_reading != nullptr) {
+      file_watcher.opened_for_reading(file_watcher.context, unit.name, unit.fd);
+    }
   }
 }
+
+void watch_files(const FileWatcher &watcher) { file_watcher = watcher; }
 
 void write_staged_text(int unit, std::string_view file_name, std::string_view text,
                        SourcePosition where) {
