@@ -253,6 +253,16 @@ void Page::table(const Table &table) {
 
 void Page::plot(const Plot &plot) { body_.push_back({"", plot}); }
 
+void Page::append(const Page &other) {
+  if (section_open_ && !other.body_.empty()) {
+    text_part() += "</section>\n";
+    section_open_ = false;
+  }
+  body_.insert(body_.end(), other.body_.begin(), other.body_.end());
+  contents_.insert(contents_.end(), other.contents_.begin(), other.contents_.end());
+  section_open_ = section_open_ || other.section_open_;
+}
+
 std::string Page::html() const {
   // The kind of axis of each quantity: logarithmic only where every plot
   // of it would take that kind on its own.

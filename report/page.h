@@ -50,6 +50,10 @@ public:
   // of them would take it on its own, linear otherwise.
   void plot(const Plot &plot);
 
+  // What another page holds, after what this one holds: its sections and
+  // their entries of the table of contents (not its title).
+  void append(const Page &other);
+
   [[nodiscard]] std::string html() const;
 
 private:

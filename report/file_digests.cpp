@@ -1,0 +1,188 @@
+#include "file_digests.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <map>
+#include <utility>
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+namespace ssi::report {
+namespace {
+
+// A few threads: enough for the large files of a run to be digested side by
+// side, few enough to leave the processors to the run.
+constexpr unsigned most_workers = 4;
+// Read in slices of this size: large enough that a read costs little beside
+// its hashing, small enough to stop soon when asked.
+constexpr std::size_t slice_size = std::size_t{1} << 20;
+
+std::string hexadecimal(const unsigned char *bytes, unsigned int length) {
+  constexpr const char *digits = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * length);
+  for (unsigned int index = 0; index < length; ++index) {
+    text += digits[bytes[index] >> 4];
+    text += digits[bytes[index] & 0xF];
+  }
+  return text;
+}
+
+// One SHA-256 through libcrypto's EVP interface, which takes the
+// processor's SHA instructions where there are some.
+class Sha256 {
+public:
+  Sha256() : context_(EVP_MD_CTX_new()) {
+    good_ = context_ != nullptr && EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) == 1;
+  }
+  Sha256(const Sha256 &) = delete;
+  Sha256 &operator=(const Sha256 &) = delete;
+  ~Sha256() { EVP_MD_CTX_free(context_); }
+
+  void add(const void *data, std::size_t size) {
+    good_ = good_ && EVP_DigestUpdate(context_, data, size) == 1;
+  }
+  // Empty when libcrypto failed.
+  std::string finish() {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (!good_ || EVP_DigestFinal_ex(context_, digest.data(), &length) != 1) {
+      return "";
+    }
+    return hexadecimal(digest.data(), length);
+  }
+
+private:
+  EVP_MD_CTX *context_;
+  bool good_ = false;
+};
+
+} // namespace
+
+std::string sha256_of(const std::string &bytes) {
+  Sha256 digest;
+  digest.add(bytes.data(), bytes.size());
+  return digest.finish();
+}
+
+void digest_file_read(void *digests, const std::string &name, int descriptor) {
+  static_cast<FileDigests *>(digests)->add(FileRole::read, name, descriptor);
+}
+
+void digest_file_written(void *digests, const std::string &name, int descriptor) {
+  static_cast<FileDigests *>(digests)->add(FileRole::written, name, descriptor);
+}
+
+FileDigests::FileDigests() = default;
+
+FileDigests::~FileDigests() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+    stopping_ = true;
+  }
+  work_added_.notify_all();
+  for (std::thread &worker : workers_) {
+    worker.join();
+  }
+  for (const std::unique_ptr<Job> &job : jobs_) {
+    if (job->descriptor >= 0) {
+      ::close(job->descriptor);
+    }
+  }
+}
+
+void FileDigests::add(FileRole role, const std::string &name, int descriptor) {
+  auto job = std::make_unique<Job>();
+  job->digest.role = role;
+  job->digest.name = name;
+  job->descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  {
+    const std::lock_guard lock(mutex_);
+    if (closing_) {
+      if (job->descriptor >= 0) {
+        ::close(job->descriptor);
+      }
+      return;
+    }
+    jobs_.push_back(std::move(job));
+    const std::size_t waiting = jobs_.size() - next_job_;
+    if (workers_.size() < most_workers &&
+        waiting > 0 && workers_.size() < std::max(1u, std::thread::hardware_concurrency())) {
+      workers_.emplace_back([this] { work(); });
+    }
+  }
+  work_added_.notify_one();
+}
+
+void FileDigests::work() {
+  std::vector<char> slice(slice_size);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    work_added_.wait(lock, [&] { return next_job_ < jobs_.size() || closing_; });
+    if (next_job_ == jobs_.size() || stopping_) {
+      return;
+    }
+    Job &job = *jobs_[next_job_++];
+    lock.unlock();
+    Sha256 digest;
+    std::uint64_t offset = 0;
+    bool readable = job.descriptor >= 0;
+    while (readable) {
+      const ssize_t count =
+          ::pread(job.descriptor, slice.data(), slice.size(), static_cast<off_t>(offset));
+      if (count < 0 && errno == EINTR) {
+        continue;
+      }
+      if (count <= 0) {
+        readable = count == 0;
+        break;
+      }
+      digest.add(slice.data(), static_cast<std::size_t>(count));
+      offset += static_cast<std::uint64_t>(count);
+      lock.lock();
+      const bool stop = stopping_;
+      lock.unlock();
+      if (stop) {
+        readable = false;
+      }
+    }
+    std::string sha256 = readable ? digest.finish() : "";
+    if (job.descriptor >= 0) {
+      ::close(job.descriptor);
+    }
+    lock.lock();
+    job.descriptor = -1;
+    job.digest.size = offset;
+    job.digest.sha256 = std::move(sha256);
+  }
+}
+
+std::vector<FileDigest> FileDigests::finished() {
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  work_added_.notify_all();
+  for (std::thread &worker : workers_) {
+    worker.join();
+  }
+  workers_.clear();
+  std::vector<FileDigest> digests;
+  std::map<std::pair<FileRole, std::string>, std::size_t> place;
+  for (const std::unique_ptr<Job> &job : jobs_) {
+    const auto [entry, added] =
+        place.try_emplace({job->digest.role, job->digest.name}, digests.size());
+    if (added) {
+      digests.push_back(job->digest);
+    } else {
+      digests[entry->second] = job->digest;
+    }
+  }
+  return digests;
+}
+
+} // namespace ssi::report
