@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <openssl/evp.h>
 #include <unistd.h>
 
@@ -60,6 +61,23 @@ private:
   bool good_ = false;
 };
 
+// The file at path opened for reading, when it is the file open on
+// descriptor; -1 otherwise.
+int reopened(const std::string &path, int descriptor) {
+  const int reading = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (reading < 0) {
+    return -1;
+  }
+  struct stat opened {};
+  struct stat given {};
+  if (::fstat(reading, &opened) != 0 || ::fstat(descriptor, &given) != 0 ||
+      opened.st_dev != given.st_dev || opened.st_ino != given.st_ino) {
+    ::close(reading);
+    return -1;
+  }
+  return reading;
+}
+
 } // namespace
 
 std::string sha256_of(const std::string &bytes) {
@@ -72,8 +90,9 @@ void digest_file_read(void *digests, const std::string &name, int descriptor) {
   static_cast<FileDigests *>(digests)->add(FileRole::read, name, descriptor);
 }
 
-void digest_file_written(void *digests, const std::string &name, int descriptor) {
-  static_cast<FileDigests *>(digests)->add(FileRole::written, name, descriptor);
+void digest_file_written(void *digests, const std::string &name, const std::string &temporary,
+                         int descriptor) {
+  static_cast<FileDigests *>(digests)->add(FileRole::written, name, descriptor, temporary);
 }
 
 FileDigests::FileDigests() = default;
@@ -95,11 +114,13 @@ FileDigests::~FileDigests() {
   }
 }
 
-void FileDigests::add(FileRole role, const std::string &name, int descriptor) {
+void FileDigests::add(FileRole role, const std::string &name, int descriptor,
+                      const std::string &path_for_reading) {
   auto job = std::make_unique<Job>();
   job->digest.role = role;
   job->digest.name = name;
-  job->descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  job->descriptor = path_for_reading.empty() ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)
+                                             : reopened(path_for_reading, descriptor);
   {
     const std::lock_guard lock(mutex_);
     if (closing_) {

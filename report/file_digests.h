@@ -35,9 +35,12 @@ public:
 
   // Digests the file open on the descriptor, which is duplicated here: the
   // caller may close its own at once. Reads by position, so that whoever
-  // reads the descriptor keeps its place. A descriptor that cannot be
-  // duplicated, or read through, gives an empty digest.
-  void add(FileRole role, const std::string &name, int descriptor);
+  // reads the descriptor keeps its place. A descriptor open for writing only
+  // comes with a path to the same file, opened here for reading (never
+  // through a link) and taken only when it is that very file. A file that
+  // cannot be read through gives an empty digest.
+  void add(FileRole role, const std::string &name, int descriptor,
+           const std::string &path_for_reading = "");
 
   // Waits for every digest and gives them in the order of their adding; a
   // file added twice in one role keeps the place of its first adding and
@@ -63,7 +66,8 @@ private:
 // The two calls of a file watcher (see units.h) whose context is a
 // FileDigests: each file read and each staged file written is digested.
 void digest_file_read(void *digests, const std::string &name, int descriptor);
-void digest_file_written(void *digests, const std::string &name, int descriptor);
+void digest_file_written(void *digests, const std::string &name, const std::string &temporary,
+                         int descriptor);
 
 // The digest of bytes in memory, for the tests.
 [[nodiscard]] std::string sha256_of(const std::string &bytes);

@@ -112,7 +112,7 @@ std::string command_line_arguments() {
 }
 
 void describe_run(Page &page, const RunRecord &record) {
-  page.section("Enregistrement du calcul", "enregistrement");
+  page.section("Enregistrement du calcul");
   const std::string arguments = command_line_arguments();
   KeyValueTable run{{
       {"programme", record.program + " " SSI_VERSION},
