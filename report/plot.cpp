@@ -152,7 +152,7 @@ AxisRange axis_of(const Extremes &extremes, Scale scale) {
 }
 
 // A linear x axis ends where the data end (a time signal of 10.24 s is not
-// drawn to 12 s); its ticks are those within.
+// drawn to 12 s), or at a tick just beyond; its ticks are those within.
 void fit_to_data(AxisRange &axis, const Extremes &extremes) {
   if (axis.scale != Scale::linear || extremes.empty() || !(extremes.lowest < extremes.highest)) {
     return;
@@ -163,6 +163,17 @@ void fit_to_data(AxisRange &axis, const Extremes &extremes) {
   }
   axis.low = extremes.lowest;
   axis.high = extremes.highest;
+  // An end a hair short of a tick (the last sample of 0 to 100 s at
+  // 99.9999 s) reaches it.
+  const double near = span * 0.01;
+  for (const Tick &tick : axis.ticks) {
+    if (tick.value < axis.low && tick.value >= axis.low - near) {
+      axis.low = tick.value;
+    }
+    if (tick.value > axis.high && tick.value <= axis.high + near) {
+      axis.high = tick.value;
+    }
+  }
   const double slack = span * 1e-9;
   std::erase_if(axis.ticks, [&](const Tick &tick) {
     return tick.value < axis.low - slack || tick.value > axis.high + slack;
@@ -418,7 +429,9 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
   const Mapping x_pixel(x_axis, area_left, area_right);
   const Mapping y_pixel(y_axis, area_bottom, area_top);
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" viewBox=\"0 0 " +
+  const char *y_kind = y_axis.scale == Scale::logarithmic ? "logarithmic" : "linear";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" data-y-scale=\"" +
+                    std::string(y_kind) + "\" viewBox=\"0 0 " +
                     std::to_string(plot_width) + " " + std::to_string(height) + "\" width=\"" +
                     std::to_string(plot_width) + "\" height=\"" + std::to_string(height) +
                     "\" font-family=\"sans-serif\" font-size=\"11\" role=\"img\" aria-label=\"" +
