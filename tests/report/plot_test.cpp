@@ -194,5 +194,103 @@ TEST(PlotSvg, SplitsMoreThanEightSeriesAndRefusesToDrawThemInOne) {
   EXPECT_NE(svgs[2].find(">mode 20</text>"), std::string::npos);
 }
 
+TEST(PlotSvg, ALogarithmicAxisShowsPositiveValuesOnly) {
+  // A response of zeros, one that is zero in its middle, and one in range.
+  const Plot plot{"Control point",
+                  {"Frequency", "Hz", Scale::linear},
+                  {"module du deplacement", "", Scale::logarithmic},
+                  {series_of("y", {0, 0, 0, 0, 0, 0}), series_of("x", {1, 2, 0, 0, 3, 4}),
+                   series_of("z", {1e-3, 1e-2, 1e-1, 1, 10, 100})}};
+  const std::string svg = plot_svg(plot);
+  EXPECT_NE(svg.find(">y (nul partout)</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">x</text>"), std::string::npos);
+  // The zeros draw nothing; the zeros inside x break its line in two.
+  EXPECT_EQ(occurrences(svg, "<path"), 2u);
+  const auto pieces = pieces_of(svg, "log");
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].size(), 2u);
+  EXPECT_EQ(pieces[1].size(), 2u);
+  EXPECT_EQ(pieces[2].size(), 6u);
+  // The floor is 1e-3 at y = 311 (the bottom of the box): only z's first
+  // point lies on it.
+  std::size_t on_floor = 0;
+  for (const auto &piece : pieces) {
+    for (const auto &point : piece) {
+      on_floor += point.second == pieces[2][0].second ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(on_floor, 1u);
+}
+
+TEST(PlotSvg, MarksTheBandAndReachesTheRecordsEnd) {
+  Plot plot{"Spectrum",
+            {"frequence", "Hz", Scale::linear},
+            {"amplitude du spectre", "", Scale::linear},
+            {series_of("s", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})}};
+  plot.band = Band{2.5, 5};
+  plot.caption = "de 2.5 a 5 Hz";
+  const std::string with_band = plot_svg(plot);
+  // The box runs from 72 to 744 px for 0 to 10 Hz: 2.5 Hz is at 240.
+  EXPECT_NE(with_band.find("<rect class=\"band\" x=\"240\" y=\"30\" width=\"168\""),
+            std::string::npos)
+      << with_band;
+  // A record that ends at 10 s has its tick at 10, from its last sample at
+  // 9.99 s or from the end it is said to reach.
+  Plot record{"Record",
+              {"temps", "s", Scale::linear},
+              {"deplacement", "", Scale::linear},
+              {{"r", {}}}};
+  for (int step = 0; step < 1000; ++step) {
+    record.series[0].points.push_back({step * 0.01, std::sin(step * 0.1)});
+  }
+  EXPECT_NE(plot_svg(record).find(">10</text>"), std::string::npos);
+  record.series[0].points.clear();
+  for (int step = 0; step < 950; ++step) {
+    record.series[0].points.push_back({step * 0.01, std::sin(step * 0.1)});
+  }
+  EXPECT_EQ(plot_svg(record).find(">10</text>"), std::string::npos);
+  record.x.reaches = 10;
+  EXPECT_NE(plot_svg(record).find(">10</text>"), std::string::npos);
+}
+
+TEST(PlotSvg, LaysOutWholeNamesInAsManyColumnsAsFit) {
+  struct Case {
+    std::vector<std::string> names;
+    std::size_t columns;     // of entries in the first row
+    bool shortened;          // a name too long for a row of its own
+  };
+  const Case cases[] = {
+      {{"a", "b", "c", "d", "e"}, 4, false},
+      {{"01 point de sol 12 ACCE", "02 point de sol 13 ACCE"}, 3, false},
+      {{"a name of forty characters, or nearly so", "b"}, 2, false},
+      {{std::string(120, 'n'), "b"}, 1, true},
+      {{"words " + std::string(80, 'w') + " and more words at the end", "b"}, 1, true},
+  };
+  for (const Case &test : cases) {
+    Plot plot{"Legend", {"t", "s", Scale::linear}, {"v", "", Scale::linear}, {}};
+    for (const std::string &name : test.names) {
+      plot.series.push_back({name, {{0, 1}, {1, 2}}});
+    }
+    const std::string svg = plot_svg(plot);
+    const std::string where = test.names[0];
+    EXPECT_EQ(svg.find("\u2026"), std::string::npos) << where;
+    // The y of the legend's text elements: as many entries share the first
+    // row's as there are columns.
+    std::vector<std::string> rows;
+    const std::size_t legend = svg.find("<g class=\"legend\">");
+    for (std::size_t at = svg.find("<text x=", legend); at != std::string::npos;
+         at = svg.find("<text x=", at + 1)) {
+      const std::size_t y = svg.find(" y=\"", at) + 4;
+      rows.push_back(svg.substr(y, svg.find('"', y) - y));
+    }
+    const auto first_row = static_cast<std::size_t>(std::count(rows.begin(), rows.end(), rows[0]));
+    EXPECT_EQ(first_row, std::min(test.columns, test.names.size())) << where;
+    // A shortened name keeps its whole text in its tooltips.
+    const bool whole = svg.find("\">" + test.names[0] + "</text>") != std::string::npos;
+    EXPECT_EQ(!whole, test.shortened) << where;
+    EXPECT_NE(svg.find("<title>" + test.names[0] + "</title>"), std::string::npos) << where;
+  }
+}
+
 } // namespace
 } // namespace ssi::report
