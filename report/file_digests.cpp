@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <openssl/evp.h>
@@ -32,32 +33,82 @@ std::string hexadecimal(const unsigned char *bytes, unsigned int length) {
   return text;
 }
 
+// libcrypto's EVP calls, loaded at the first digest: linked in, the library
+// would cost every run its loading (about a millisecond), page or not.
+struct Crypto {
+  decltype(&EVP_MD_CTX_new) context_new = nullptr;
+  decltype(&EVP_MD_CTX_free) context_free = nullptr;
+  decltype(&EVP_sha256) sha256 = nullptr;
+  decltype(&EVP_DigestInit_ex) init = nullptr;
+  decltype(&EVP_DigestUpdate) update = nullptr;
+  decltype(&EVP_DigestFinal_ex) finish = nullptr;
+  bool loaded = false;
+};
+
+template <class Function> void look_up(void *library, const char *name, Function &function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+Crypto load_crypto() {
+  Crypto crypto;
+  void *library = ::dlopen(SSI_CRYPTO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    return crypto;
+  }
+  look_up(library, "EVP_MD_CTX_new", crypto.context_new);
+  look_up(library, "EVP_MD_CTX_free", crypto.context_free);
+  look_up(library, "EVP_sha256", crypto.sha256);
+  look_up(library, "EVP_DigestInit_ex", crypto.init);
+  look_up(library, "EVP_DigestUpdate", crypto.update);
+  look_up(library, "EVP_DigestFinal_ex", crypto.finish);
+  crypto.loaded = crypto.context_new != nullptr && crypto.context_free != nullptr &&
+                  crypto.sha256 != nullptr && crypto.init != nullptr &&
+                  crypto.update != nullptr && crypto.finish != nullptr;
+  // The library stays loaded for the life of the process.
+  return crypto;
+}
+
+// Loaded once, by the first caller (the run's thread), before any worker.
+const Crypto &crypto() {
+  static const Crypto loaded = load_crypto();
+  return loaded;
+}
+
 // One SHA-256 through libcrypto's EVP interface, which takes the
 // processor's SHA instructions where there are some.
 class Sha256 {
 public:
-  Sha256() : context_(EVP_MD_CTX_new()) {
-    good_ = context_ != nullptr && EVP_DigestInit_ex(context_, EVP_sha256(), nullptr) == 1;
+  Sha256() : crypto_(crypto()) {
+    if (!crypto_.loaded) {
+      return;
+    }
+    context_ = crypto_.context_new();
+    good_ = context_ != nullptr && crypto_.init(context_, crypto_.sha256(), nullptr) == 1;
   }
   Sha256(const Sha256 &) = delete;
   Sha256 &operator=(const Sha256 &) = delete;
-  ~Sha256() { EVP_MD_CTX_free(context_); }
+  ~Sha256() {
+    if (context_ != nullptr) {
+      crypto_.context_free(context_);
+    }
+  }
 
   void add(const void *data, std::size_t size) {
-    good_ = good_ && EVP_DigestUpdate(context_, data, size) == 1;
+    good_ = good_ && crypto_.update(context_, data, size) == 1;
   }
-  // Empty when libcrypto failed.
+  // Empty when libcrypto failed or is not there.
   std::string finish() {
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
-    if (!good_ || EVP_DigestFinal_ex(context_, digest.data(), &length) != 1) {
+    if (!good_ || crypto_.finish(context_, digest.data(), &length) != 1) {
       return "";
     }
     return hexadecimal(digest.data(), length);
   }
 
 private:
-  EVP_MD_CTX *context_;
+  const Crypto &crypto_;
+  EVP_MD_CTX *context_ = nullptr;
   bool good_ = false;
 };
 
@@ -95,7 +146,7 @@ void digest_file_written(void *digests, const std::string &name, const std::stri
   static_cast<FileDigests *>(digests)->add(FileRole::written, name, descriptor, temporary);
 }
 
-FileDigests::FileDigests() = default;
+FileDigests::FileDigests() { (void)crypto(); }
 
 FileDigests::~FileDigests() {
   {
