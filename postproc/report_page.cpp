@@ -150,7 +150,8 @@ RunPage::RunPage(const Answers &answers)
     : answers_({{{"fichier de sortie murve", std::string(trim_right(answers.output_base.view()))},
                  {"nom generique", std::string(trim_right(answers.generic_name.view()))}}}),
       time_(report::run_time()), title_("ptmurve"), page_("") {
-  watch_files({&report::digest_file_read, &report::digest_file_written, &digests_});
+  watch_files({&report::digest_file_read, &report::digest_file_written, &report::digest_file_closed,
+               &digests_});
 }
 
 RunPage::~RunPage() { watch_files({}); }

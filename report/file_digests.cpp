@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr unsigned most_workers = 4;
 // Read in slices of this size: large enough that a read costs little beside
 // its hashing, small enough to stop soon when asked.
-constexpr std::size_t slice_size = std::size_t{1} << 20;
+constexpr std::size_t slice_size = std::size_t{1} << 18;
 
 std::string hexadecimal(const unsigned char *bytes, unsigned int length) {
   constexpr const char *digits = "0123456789abcdef";
@@ -143,7 +144,11 @@ void digest_file_read(void *digests, const std::string &name, int descriptor) {
 
 void digest_file_written(void *digests, const std::string &name, const std::string &temporary,
                          int descriptor) {
-  static_cast<FileDigests *>(digests)->add(FileRole::written, name, descriptor, temporary);
+  static_cast<FileDigests *>(digests)->follow(name, descriptor, temporary);
+}
+
+void digest_file_closed(void *digests, const std::string &name, bool written) {
+  static_cast<FileDigests *>(digests)->closed(name, written);
 }
 
 FileDigests::FileDigests() { (void)crypto(); }
@@ -155,6 +160,7 @@ FileDigests::~FileDigests() {
     stopping_ = true;
   }
   work_added_.notify_all();
+  file_closed_.notify_all();
   for (std::thread &worker : workers_) {
     worker.join();
   }
@@ -165,13 +171,37 @@ FileDigests::~FileDigests() {
   }
 }
 
-void FileDigests::add(FileRole role, const std::string &name, int descriptor,
-                      const std::string &path_for_reading) {
+void FileDigests::add(FileRole role, const std::string &name, int descriptor) {
   auto job = std::make_unique<Job>();
   job->digest.role = role;
   job->digest.name = name;
-  job->descriptor = path_for_reading.empty() ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0)
-                                             : reopened(path_for_reading, descriptor);
+  job->descriptor = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  queue(std::move(job));
+}
+
+void FileDigests::follow(const std::string &name, int descriptor, const std::string &path) {
+  auto job = std::make_unique<Job>();
+  job->digest.role = FileRole::written;
+  job->digest.name = name;
+  job->descriptor = reopened(path, descriptor);
+  job->writing = Writing::open;
+  queue(std::move(job));
+}
+
+void FileDigests::closed(const std::string &name, bool written) {
+  {
+    const std::lock_guard lock(mutex_);
+    for (auto job = jobs_.rbegin(); job != jobs_.rend(); ++job) {
+      if ((*job)->writing == Writing::open && (*job)->digest.name == name) {
+        (*job)->writing = written ? Writing::whole : Writing::unwritten;
+        break;
+      }
+    }
+  }
+  file_closed_.notify_all();
+}
+
+void FileDigests::queue(std::unique_ptr<Job> job) {
   {
     const std::lock_guard lock(mutex_);
     if (closing_) {
@@ -181,9 +211,8 @@ void FileDigests::add(FileRole role, const std::string &name, int descriptor,
       return;
     }
     jobs_.push_back(std::move(job));
-    const std::size_t waiting = jobs_.size() - next_job_;
-    if (workers_.size() < most_workers &&
-        waiting > 0 && workers_.size() < std::max(1u, std::thread::hardware_concurrency())) {
+    const unsigned most = std::min(most_workers, std::max(1u, std::thread::hardware_concurrency()));
+    if (workers_.size() < most) {
       workers_.emplace_back([this] { work(); });
     }
   }
@@ -200,45 +229,76 @@ void FileDigests::work() {
     }
     Job &job = *jobs_[next_job_++];
     lock.unlock();
-    Sha256 digest;
-    std::uint64_t offset = 0;
-    bool readable = job.descriptor >= 0;
-    while (readable) {
-      const ssize_t count =
-          ::pread(job.descriptor, slice.data(), slice.size(), static_cast<off_t>(offset));
-      if (count < 0 && errno == EINTR) {
-        continue;
-      }
-      if (count <= 0) {
-        readable = count == 0;
-        break;
-      }
+    digest(job, slice);
+    lock.lock();
+  }
+}
+
+// Reads the job's file to its end; a file still written is read again as
+// its writes come, until it is closed. Called and returning unlocked.
+void FileDigests::digest(Job &job, std::vector<char> &slice) {
+  // How long to wait, at the end of a file still written, before looking
+  // for more; the file's close ends the wait at once.
+  constexpr auto while_written = std::chrono::milliseconds(2);
+  Sha256 digest;
+  std::uint64_t offset = 0;
+  bool readable = job.descriptor >= 0;
+  bool whole = job.writing == Writing::done;
+  while (readable) {
+    const ssize_t count =
+        ::pread(job.descriptor, slice.data(), slice.size(), static_cast<off_t>(offset));
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count < 0) {
+      readable = false;
+      break;
+    }
+    std::unique_lock lock(mutex_);
+    if (stopping_) {
+      readable = false;
+      break;
+    }
+    if (count > 0) {
+      lock.unlock();
       digest.add(slice.data(), static_cast<std::size_t>(count));
       offset += static_cast<std::uint64_t>(count);
-      lock.lock();
-      const bool stop = stopping_;
-      lock.unlock();
-      if (stop) {
-        readable = false;
-      }
+      continue;
     }
-    std::string sha256 = readable ? digest.finish() : "";
-    if (job.descriptor >= 0) {
-      ::close(job.descriptor);
+    if (whole) {
+      break;
     }
-    lock.lock();
-    job.descriptor = -1;
-    job.digest.size = offset;
-    job.digest.sha256 = std::move(sha256);
+    // At the end of what has been written so far.
+    file_closed_.wait_for(lock, while_written,
+                          [&] { return job.writing != Writing::open || stopping_; });
+    if (job.writing == Writing::whole) {
+      whole = true; // one more read takes what came before the close
+    } else if (job.writing != Writing::open || stopping_) {
+      readable = false;
+    }
   }
+  std::string sha256 = readable ? digest.finish() : "";
+  const std::lock_guard lock(mutex_);
+  if (job.descriptor >= 0) {
+    ::close(job.descriptor);
+  }
+  job.descriptor = -1;
+  job.digest.size = offset;
+  job.digest.sha256 = std::move(sha256);
 }
 
 std::vector<FileDigest> FileDigests::finished() {
   {
     const std::lock_guard lock(mutex_);
     closing_ = true;
+    for (const std::unique_ptr<Job> &job : jobs_) {
+      if (job->writing == Writing::open) {
+        job->writing = Writing::abandoned;
+      }
+    }
   }
   work_added_.notify_all();
+  file_closed_.notify_all();
   for (std::thread &worker : workers_) {
     worker.join();
   }
@@ -246,6 +306,9 @@ std::vector<FileDigest> FileDigests::finished() {
   std::vector<FileDigest> digests;
   std::map<std::pair<FileRole, std::string>, std::size_t> place;
   for (const std::unique_ptr<Job> &job : jobs_) {
+    if (job->writing == Writing::unwritten) {
+      continue;
+    }
     const auto [entry, added] =
         place.try_emplace({job->digest.role, job->digest.name}, digests.size());
     if (added) {

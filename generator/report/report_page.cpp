@@ -186,7 +186,8 @@ struct RunPage::LoadSpectra {
 };
 
 RunPage::RunPage(const Model &model) : model_(model), time_(report::run_time()) {
-  watch_files({&report::digest_file_read, &report::digest_file_written, &digests_});
+  watch_files({&report::digest_file_read, &report::digest_file_written, &report::digest_file_closed,
+               &digests_});
 }
 
 RunPage::~RunPage() { watch_files({}); }

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,11 +55,9 @@ TEST(FileDigests, DigestsWhatItIsHandedWhileItsOwnerReadsOn) {
   const std::string big(3'500'000, 'x'); // several slices
   write_file(folder.path("read.txt"), "abc");
   write_file(folder.path("big.txt"), big);
-  write_file(folder.path("other.txt"), "other");
   const int read = ::open(folder.path("read.txt").c_str(), O_RDONLY);
   const int large = ::open(folder.path("big.txt").c_str(), O_RDONLY);
-  const int written = ::open(folder.path("big.txt").c_str(), O_WRONLY);
-  ASSERT_TRUE(read >= 0 && large >= 0 && written >= 0);
+  ASSERT_TRUE(read >= 0 && large >= 0);
   std::vector<FileDigest> digests;
   {
     FileDigests files;
@@ -65,11 +65,6 @@ TEST(FileDigests, DigestsWhatItIsHandedWhileItsOwnerReadsOn) {
     ASSERT_EQ(::read(read, &first, 1), 1); // the owner's place: after "a"
     files.add(FileRole::read, "read.txt", read);
     files.add(FileRole::read, "big.txt", large);
-    // A descriptor open for writing, with its path; then one whose path
-    // leads to another file; then one that cannot be reopened.
-    files.add(FileRole::written, "big.txt", written, folder.path("big.txt"));
-    files.add(FileRole::written, "moved.txt", written, folder.path("other.txt"));
-    files.add(FileRole::written, "gone.txt", written, folder.path("gone.txt"));
     // The same file read again keeps its first place and its last digest.
     write_file(folder.path("read.txt"), "abcd");
     files.add(FileRole::read, "read.txt", read);
@@ -80,17 +75,56 @@ TEST(FileDigests, DigestsWhatItIsHandedWhileItsOwnerReadsOn) {
   }
   ::close(read);
   ::close(large);
-  ::close(written);
-  ASSERT_EQ(digests.size(), 5u);
+  ASSERT_EQ(digests.size(), 2u);
   EXPECT_EQ(digests[0].name, "read.txt");
   EXPECT_EQ(digests[0].size, 4u);
   EXPECT_EQ(digests[0].sha256, sha256_of("abcd"));
   EXPECT_EQ(digests[1].sha256, sha256_of(big));
   EXPECT_EQ(digests[1].size, big.size());
-  EXPECT_EQ(digests[2].role, FileRole::written);
-  EXPECT_EQ(digests[2].sha256, sha256_of(big));
+}
+
+TEST(FileDigests, FollowsAFileAsItIsWrittenUntilItsClose) {
+  const ScratchDirectory folder;
+  const std::string path = folder.path("written.txt");
+  const int written = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int other = ::open(folder.path("other.txt").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_TRUE(written >= 0 && other >= 0);
+  std::string all;
+  std::vector<FileDigest> digests;
+  {
+    FileDigests files;
+    files.follow("written.txt", written, path);
+    // A path to another file than the descriptor's, and one to no file.
+    files.follow("moved.txt", other, path);
+    files.follow("gone.txt", other, folder.path("gone.txt"));
+    // A file never written keeps its former contents: no digest of it.
+    files.follow("unwritten.txt", other, folder.path("other.txt"));
+    files.closed("unwritten.txt", false);
+    files.follow("still open.txt", other, folder.path("other.txt"));
+    // Writes that come while the digest waits at the file's end.
+    for (int block = 0; block < 40; ++block) {
+      const std::string bytes(100'000 + block, static_cast<char>('a' + block % 26));
+      ASSERT_EQ(::write(written, bytes.data(), bytes.size()),
+                static_cast<ssize_t>(bytes.size()));
+      all += bytes;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    files.closed("written.txt", true);
+    files.closed("moved.txt", true);
+    files.closed("gone.txt", true);
+    digests = files.finished();
+  }
+  ::close(written);
+  ::close(other);
+  ASSERT_EQ(digests.size(), 4u);
+  EXPECT_EQ(digests[0].name, "written.txt");
+  EXPECT_EQ(digests[0].role, FileRole::written);
+  EXPECT_EQ(digests[0].size, all.size());
+  EXPECT_EQ(digests[0].sha256, sha256_of(all));
+  EXPECT_EQ(digests[1].sha256, "");
+  EXPECT_EQ(digests[2].sha256, "");
+  EXPECT_EQ(digests[3].name, "still open.txt");
   EXPECT_EQ(digests[3].sha256, "");
-  EXPECT_EQ(digests[4].sha256, "");
 }
 
 TEST(FileDigests, StopsAtItsEndWithoutBeingAskedForItsDigests) {
