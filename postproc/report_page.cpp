@@ -234,13 +234,12 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
         if (lines->empty() || length == 0) {
           continue;
         }
-        report::Plot plot{
-            .title = title + " : " + quantity_names[q] + ", " + which,
-            .x = x_axis,
-            .y = {.label = shape.frequency ? modulus_names[q] : quantity_names[q],
-                  .unit = "",
-                  .scale = y_scale},
-            .series = {}};
+        report::Plot plot{.title = title + " : " + quantity_names[q] + ", " + which,
+                          .x = x_axis,
+                          .y = {.label = shape.frequency ? modulus_names[q] : quantity_names[q],
+                                .unit = "",
+                                .scale = y_scale},
+                          .series = {}};
         const bool all = lines == &points && lines->size() <= lines_per_plot;
         for (const Line &line : all ? *lines : largest(*lines, lines_per_plot)) {
           plot.series.push_back(series_of(line, values, axis));
@@ -320,10 +319,9 @@ void RunPage::write(std::string_view file_name) {
   // The page itself is not digested: the watch ends with the run's files.
   watch_files({});
   report::Page page(title_);
-  report::describe_run(page, {.program = "ptmurve",
-                              .time = time_,
-                              .answers = answers_,
-                              .files = digests_.finished()});
+  report::describe_run(
+      page,
+      {.program = "ptmurve", .time = time_, .answers = answers_, .files = digests_.finished()});
   page.append(page_);
   write_staged_text(page_unit, file_name, page.html());
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "handover.h"
 #include "file_digests.h"
+#include "handover.h"
 #include "load_results.h"
 #include "page.h"
 #include "ptmurve_run.h"

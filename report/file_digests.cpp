@@ -9,8 +9,8 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ssi::report {
@@ -63,8 +63,8 @@ Crypto load_crypto() {
   look_up(library, "EVP_DigestUpdate", crypto.update);
   look_up(library, "EVP_DigestFinal_ex", crypto.finish);
   crypto.loaded = crypto.context_new != nullptr && crypto.context_free != nullptr &&
-                  crypto.sha256 != nullptr && crypto.init != nullptr &&
-                  crypto.update != nullptr && crypto.finish != nullptr;
+                  crypto.sha256 != nullptr && crypto.init != nullptr && crypto.update != nullptr &&
+                  crypto.finish != nullptr;
   // The library stays loaded for the life of the process.
   return crypto;
 }

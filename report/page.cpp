@@ -202,7 +202,8 @@ void Page::section(const std::string &heading, const std::string &anchor) {
 
 void Page::subsection(const std::string &heading, const std::string &anchor) {
   const std::string id = anchor_of(anchor);
-  text_part() += (id.empty() ? "<h3>" : "<h3 id=\"" + id + "\">") + escape_html(heading) + "</h3>\n";
+  text_part() +=
+      (id.empty() ? "<h3>" : "<h3 id=\"" + id + "\">") + escape_html(heading) + "</h3>\n";
   if (!id.empty()) {
     contents_.push_back({heading, id});
   }

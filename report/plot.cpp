@@ -318,8 +318,8 @@ std::string legend_name(const Series &series, const std::vector<Point> &drawn,
                   [&](const Point &point) { return shown_on(y_axis, point.y); })) {
     return series.name;
   }
-  const bool zero = std::all_of(drawn.begin(), drawn.end(),
-                                [](const Point &point) { return point.y == 0; });
+  const bool zero =
+      std::all_of(drawn.begin(), drawn.end(), [](const Point &point) { return point.y == 0; });
   return series.name + (zero ? " (nul partout)" : " (aucune valeur positive)");
 }
 
@@ -330,9 +330,8 @@ LegendLayout legend_for(const std::vector<std::string> &names, std::size_t entri
     widest = std::max(widest, text_width(name));
   }
   LegendLayout legend;
-  while (legend.columns > 1 &&
-         (area_right - area_left) / static_cast<double>(legend.columns) <
-             legend_name_offset + widest + legend_gap) {
+  while (legend.columns > 1 && (area_right - area_left) / static_cast<double>(legend.columns) <
+                                   legend_name_offset + widest + legend_gap) {
     --legend.columns;
   }
   legend.rows = (entries_per_plot + legend.columns - 1) / legend.columns;
@@ -361,8 +360,8 @@ PreparedPlot prepare(const Plot &plot, Scale y_scale) {
     prepared.legend_names.push_back(
         legend_name(plot.series[index], prepared.drawn[index], prepared.y_axis));
   }
-  prepared.legend = legend_for(prepared.legend_names,
-                               std::min(plot.series.size(), max_series_per_plot));
+  prepared.legend =
+      legend_for(prepared.legend_names, std::min(plot.series.size(), max_series_per_plot));
   return prepared;
 }
 
@@ -421,7 +420,8 @@ std::string line_path(const std::vector<Point> &points, const AxisRange &y_axis,
 // parts of a split plot keep the same box and legend).
 std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t first) {
   const int height = height_of(prepared.legend);
-  const double legend_top = height - 6 - static_cast<double>(prepared.legend.rows) * legend_row_height;
+  const double legend_top =
+      height - 6 - static_cast<double>(prepared.legend.rows) * legend_row_height;
   const double x_label_baseline = legend_top - 4;
   const double area_bottom = x_label_baseline - 30;
   const AxisRange &x_axis = prepared.x_axis;
@@ -431,9 +431,9 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
 
   const char *y_kind = y_axis.scale == Scale::logarithmic ? "logarithmic" : "linear";
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" data-y-scale=\"" +
-                    std::string(y_kind) + "\" viewBox=\"0 0 " +
-                    std::to_string(plot_width) + " " + std::to_string(height) + "\" width=\"" +
-                    std::to_string(plot_width) + "\" height=\"" + std::to_string(height) +
+                    std::string(y_kind) + "\" viewBox=\"0 0 " + std::to_string(plot_width) + " " +
+                    std::to_string(height) + "\" width=\"" + std::to_string(plot_width) +
+                    "\" height=\"" + std::to_string(height) +
                     "\" font-family=\"sans-serif\" font-size=\"11\" role=\"img\" aria-label=\"" +
                     escape_html(plot.title) + "\">\n";
   svg += "<title>" + escape_html(plot.title) + "</title>\n";
@@ -517,8 +517,8 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
     }
     svg += "<path";
     append_style(svg, line_styles[index]);
-    svg += " d=\"" + path + "\"><title>" + escape_html(plot.series[index].name) +
-           "</title></path>\n";
+    svg +=
+        " d=\"" + path + "\"><title>" + escape_html(plot.series[index].name) + "</title></path>\n";
     any_point = true;
   }
   svg += "</g>\n";
@@ -541,8 +541,7 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
       append_style(svg, line_styles[index]);
       svg += "/>\n";
       const std::string &name = prepared.legend_names[first + index];
-      const std::string shown =
-          shortened(name, column_width - legend_name_offset - legend_gap);
+      const std::string shown = shortened(name, column_width - legend_name_offset - legend_gap);
       const std::string full_name =
           shown.size() < name.size() ? "<title>" + escape_html(name) + "</title>" : "";
       svg += "<text x=\"" + coordinate(left + legend_name_offset) + "\" y=\"" +
@@ -556,9 +555,7 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
 
 } // namespace
 
-Scale automatic_y_scale(const Plot &plot) {
-  return prepare(plot, Scale::automatic).y_axis.scale;
-}
+Scale automatic_y_scale(const Plot &plot) { return prepare(plot, Scale::automatic).y_axis.scale; }
 
 std::string plot_svg(const Plot &plot) {
   if (plot.series.size() > max_series_per_plot) {

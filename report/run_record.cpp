@@ -48,8 +48,8 @@ void files_table(Page &page, const RunRecord &record, FileRole role, const std::
               .column_classes = {"", "number", "digest"}};
   for (const FileDigest &file : record.files) {
     if (file.role == role) {
-      table.rows.push_back({file.name, std::to_string(file.size),
-                            file.sha256.empty() ? "illisible" : file.sha256});
+      table.rows.push_back(
+          {file.name, std::to_string(file.size), file.sha256.empty() ? "illisible" : file.sha256});
     }
   }
   if (table.rows.empty()) {
@@ -101,7 +101,8 @@ std::string command_line_arguments() {
   std::size_t start = all.find('\0');
   while (start != std::string::npos && start + 1 < all.size()) {
     const std::size_t end = all.find('\0', start + 1);
-    const std::string word = all.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    const std::string word =
+        all.substr(start + 1, end == std::string::npos ? end : end - start - 1);
     if (!line.empty()) {
       line += ' ';
     }
@@ -117,8 +118,7 @@ void describe_run(Page &page, const RunRecord &record) {
   KeyValueTable run{{
       {"programme", record.program + " " SSI_VERSION},
       {"date (UTC)", iso_8601_utc(record.time)},
-      {"ligne de commande",
-       arguments.empty() ? record.program : record.program + " " + arguments},
+      {"ligne de commande", arguments.empty() ? record.program : record.program + " " + arguments},
   }};
   page.key_values(run);
   page.subsection("Reponses");

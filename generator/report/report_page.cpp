@@ -246,9 +246,8 @@ void RunPage::write(std::string_view file_name) {
   }
   const std::optional<report::Band> band = band_of(model_);
   const std::string caption =
-      band ? "Bande d'analyse des options : de " + number(band->low) + " a " +
-                 number(band->high) + " Hz" +
-                 (model_.freq_list_count > 0 ? " (frequences listees)" : "") + "."
+      band ? "Bande d'analyse des options : de " + number(band->low) + " a " + number(band->high) +
+                 " Hz" + (model_.freq_list_count > 0 ? " (frequences listees)" : "") + "."
            : "";
   for (Int k = 1; k <= model_.load_count && model_.load_postprocessing; ++k) {
     const auto index = static_cast<std::size_t>(k - 1);
@@ -257,12 +256,13 @@ void RunPage::write(std::string_view file_name) {
       page.paragraph("Aucun signal.");
       continue;
     }
-    page.plot({.title = "Chargement " + number(k) + " : amplitude des spectres",
-               .x = {.label = "frequence", .unit = "Hz", .scale = report::Scale::linear},
-               .y = {.label = "amplitude du spectre", .unit = "", .scale = report::Scale::automatic},
-               .series = loads_[index]->series,
-               .band = band,
-               .caption = caption});
+    page.plot(
+        {.title = "Chargement " + number(k) + " : amplitude des spectres",
+         .x = {.label = "frequence", .unit = "Hz", .scale = report::Scale::linear},
+         .y = {.label = "amplitude du spectre", .unit = "", .scale = report::Scale::automatic},
+         .series = loads_[index]->series,
+         .band = band,
+         .caption = caption});
   }
 
   write_staged_text(page_unit, file_name, page.html());

@@ -60,15 +60,15 @@ int main(int argument_count, char **arguments) {
                {"P2 <top>", "z", short_number(-2.5e-7), short_number(10.24)}}});
 
   page.section("Spectra");
-  page.plot({"Load spectra",
-             {"Frequency", "Hz", Scale::linear},
-             {"Spectral amplitude", "", Scale::automatic},
-             {spectrum("load 1", 2.5, 0.02), spectrum("load 2", 7.0, 0.05),
-              spectrum("load 3, a name far too long for a legend entry of four in a row",
-                       15.0, 0.1),
-              silent("load 4, zero throughout")},
-             Band{0.5, 20},
-             "Analysis band from 0.5 to 20 Hz."});
+  page.plot(
+      {"Load spectra",
+       {"Frequency", "Hz", Scale::linear},
+       {"Spectral amplitude", "", Scale::automatic},
+       {spectrum("load 1", 2.5, 0.02), spectrum("load 2", 7.0, 0.05),
+        spectrum("load 3, a name far too long for a legend entry of four in a row", 15.0, 0.1),
+        silent("load 4, zero throughout")},
+       Band{0.5, 20},
+       "Analysis band from 0.5 to 20 Hz."});
 
   page.section("Signals");
   ColumnDecimator signal(0, 100);

@@ -236,10 +236,8 @@ TEST(PlotSvg, MarksTheBandAndReachesTheRecordsEnd) {
       << with_band;
   // A record that ends at 10 s has its tick at 10, from its last sample at
   // 9.99 s or from the end it is said to reach.
-  Plot record{"Record",
-              {"temps", "s", Scale::linear},
-              {"deplacement", "", Scale::linear},
-              {{"r", {}}}};
+  Plot record{
+      "Record", {"temps", "s", Scale::linear}, {"deplacement", "", Scale::linear}, {{"r", {}}}};
   for (int step = 0; step < 1000; ++step) {
     record.series[0].points.push_back({step * 0.01, std::sin(step * 0.1)});
   }
@@ -256,8 +254,8 @@ TEST(PlotSvg, MarksTheBandAndReachesTheRecordsEnd) {
 TEST(PlotSvg, LaysOutWholeNamesInAsManyColumnsAsFit) {
   struct Case {
     std::vector<std::string> names;
-    std::size_t columns;     // of entries in the first row
-    bool shortened;          // a name too long for a row of its own
+    std::size_t columns; // of entries in the first row
+    bool shortened;      // a name too long for a row of its own
   };
   const Case cases[] = {
       {{"a", "b", "c", "d", "e"}, 4, false},

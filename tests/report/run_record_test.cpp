@@ -104,8 +104,7 @@ TEST(FileDigests, FollowsAFileAsItIsWrittenUntilItsClose) {
     // Writes that come while the digest waits at the file's end.
     for (int block = 0; block < 40; ++block) {
       const std::string bytes(100'000 + block, static_cast<char>('a' + block % 26));
-      ASSERT_EQ(::write(written, bytes.data(), bytes.size()),
-                static_cast<ssize_t>(bytes.size()));
+      ASSERT_EQ(::write(written, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       all += bytes;
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
