@@ -243,7 +243,11 @@ void FileDigests::digest(Job &job, std::vector<char> &slice) {
   Sha256 digest;
   std::uint64_t offset = 0;
   bool readable = job.descriptor >= 0;
-  bool whole = job.writing == Writing::done;
+  bool whole = false;
+  {
+    const std::lock_guard lock(mutex_);
+    whole = job.writing == Writing::done;
+  }
   while (readable) {
     const ssize_t count =
         ::pread(job.descriptor, slice.data(), slice.size(), static_cast<off_t>(offset));
