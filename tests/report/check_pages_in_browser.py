@@ -371,7 +371,7 @@ def main(arguments):
                 # Pages of one name from several folders: the screenshots
                 # take the name of the folder above too.
                 name = page.stem if stems.count(page.stem) == 1 else (
-                    f"{page.resolve().parent.parent.name}-{page.stem}")
+                    f"{page.resolve().parent.parent.name}-{page.resolve().parent.name}-{page.stem}")
                 faults += [f"{page}: {fault}"
                            for fault in check_page(browser, page, output_folder, name)]
         finally:
