@@ -48,8 +48,11 @@ void files_table(Page &page, const RunRecord &record, FileRole role, const std::
               .column_classes = {"", "number", "digest"}};
   for (const FileDigest &file : record.files) {
     if (file.role == role) {
-      table.rows.push_back(
-          {file.name, std::to_string(file.size), file.sha256.empty() ? "illisible" : file.sha256});
+      // A file that could not be read through (a pipe, a device, a file
+      // gone) has neither size nor digest.
+      const bool digested = !file.sha256.empty();
+      table.rows.push_back({file.name, digested ? std::to_string(file.size) : "-",
+                            digested ? file.sha256 : "illisible"});
     }
   }
   if (table.rows.empty()) {
