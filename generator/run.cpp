@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cnstop.h"
@@ -381,6 +382,11 @@ void run_gtmurve_with_page(std::string_view page_file) {
 void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file) {
   // The model is large only in address space; it lives on the heap.
   auto model = std::make_unique<Model>();
+  // The page watches the files from the first one read.
+  std::optional<RunPage> page;
+  if (!page_file.empty()) {
+    page.emplace(*model);
+  }
   take_answers(answers, *model);
   derive_names(*model);
   lock_outputs(*model, page_file);
@@ -392,12 +398,9 @@ void run_gtmurve_with_answers(const Answers &answers, std::string_view page_file
     refuse_if_not_writable("fort.7");
   }
   write_frequency_file(*model);
-  if (page_file.empty()) {
-    write_solver_files(*model);
-  } else {
-    RunPage page(*model);
-    write_solver_files(*model, &page);
-    page.write(page_file);
+  write_solver_files(*model, page ? &*page : nullptr);
+  if (page) {
+    page->write(page_file);
   }
   // The files of the run reach their names together, once all are written:
   // the command file refers to every other one; the page joins them.

@@ -87,12 +87,16 @@ void run_ptmurve_with_answers(const Answers &answers, std::string_view page_file
     }
   }
 
+  // The page watches the files from the first one read.
+  std::optional<RunPage> page;
+  if (!page_file.empty()) {
+    page.emplace(answers);
+  }
   show_stage("lecture du fichier de passage");
   open_unit(handover_unit, std::string(short_generic) + ".hovr", OpenFor::reading);
   const handover::Header header = handover::read_header(handover_unit, generic_name.view());
-  std::optional<RunPage> page;
-  if (!page_file.empty()) {
-    page.emplace(header, output_base.view().substr(0, output_base_length));
+  if (page) {
+    page->add_handover(header, output_base.view().substr(0, output_base_length));
   }
 
   static const Layout load_suffix{"('.',i2.2)"_layout};

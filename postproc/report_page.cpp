@@ -11,6 +11,7 @@
 #include "column_decimator.h"
 #include "numbers.h"
 #include "plot.h"
+#include "run_record.h"
 #include "unit_numbers.h"
 #include "units.h"
 
@@ -22,6 +23,10 @@ constexpr std::size_t lines_per_plot = report::max_series_per_plot;
 constexpr std::size_t peaks_listed = 10;
 
 constexpr std::array<const char *, 3> quantity_names = {"deplacement", "vitesse", "acceleration"};
+// What the ordinates of a frequency load's plots show: the modulus of each
+// complex value.
+constexpr std::array<const char *, 3> modulus_names = {
+    "module du deplacement", "module de la vitesse", "module de l'acceleration"};
 
 std::string number(double value) { return report::short_number(value, 6); }
 std::string number(std::int64_t value) { return std::to_string(value); }
@@ -140,8 +145,18 @@ report::Series series_of(const Line &line, const LineValues &values, std::span<c
 
 } // namespace
 
-RunPage::RunPage(const handover::Header &header, std::string_view output_base)
-    : page_("ptmurve : " + std::string(trim_right(header.generic_name.view()))) {
+RunPage::RunPage(const Answers &answers)
+    : answers_({{{"fichier de sortie murve", std::string(trim_right(answers.output_base.view()))},
+                 {"nom generique", std::string(trim_right(answers.generic_name.view()))}}}),
+      time_(report::run_time()), title_("ptmurve"), page_("") {
+  watch_files({&report::digest_file_read, &report::digest_file_written, &report::digest_file_closed,
+               &digests_});
+}
+
+RunPage::~RunPage() { watch_files({}); }
+
+void RunPage::add_handover(const handover::Header &header, std::string_view output_base) {
+  title_ = "ptmurve : " + std::string(trim_right(header.generic_name.view()));
   page_.section("Fichier de passage");
   report::KeyValueTable summary;
   summary.rows = {
@@ -165,7 +180,7 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
   const ResultTables &tables = results.tables;
   const handover::LoadGroup &load = shape.load;
   const std::string title = "Chargement " + number(load_number);
-  page_.section(title);
+  page_.section(title, "chargement-" + number(load_number));
   report::KeyValueTable facts;
   facts.rows = {
       {"nature", kind_text(load.kind)},
@@ -178,14 +193,13 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
   page_.key_values(facts);
 
   std::vector<Line> peaks;
-  const report::Axis x_axis =
+  report::Axis x_axis =
       shape.frequency
-          ? report::Axis{.label = "Frequence", .unit = "Hz", .scale = report::Scale::linear}
-          : report::Axis{.label = "Temps", .unit = "s", .scale = report::Scale::linear};
+          ? report::Axis{.label = "frequence", .unit = "Hz", .scale = report::Scale::linear}
+          : report::Axis{.label = "temps", .unit = "s", .scale = report::Scale::linear};
   // Magnitudes may span decades; the signed values of a time load may not
   // be drawn on a logarithmic axis.
   const report::Scale y_scale = shape.frequency ? report::Scale::automatic : report::Scale::linear;
-  const std::string y_label = shape.frequency ? "Module" : "Valeur";
 
   if (shape.header.load_postprocessing) {
     const std::size_t length = count_of(shape.axis_length);
@@ -194,6 +208,10 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
             .first(std::min(length, tables.frequency_axis.size()));
     const auto modal_rows = count_of(shape.modal_rows);
     const auto response_rows = count_of(shape.response_rows);
+    // A record of samples from time 0 ends one step after its last.
+    if (!shape.frequency && axis.size() >= 2) {
+      x_axis.reaches = axis.back() + (axis.back() - axis[axis.size() - 2]);
+    }
     for (std::size_t q = 0; q < quantity_names.size(); ++q) {
       const LineValues values(tables.response[q], length, shape.frequency);
       std::vector<Line> modes;
@@ -217,7 +235,9 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
         }
         report::Plot plot{.title = title + " : " + quantity_names[q] + ", " + which,
                           .x = x_axis,
-                          .y = {.label = y_label, .unit = "", .scale = y_scale},
+                          .y = {.label = shape.frequency ? modulus_names[q] : quantity_names[q],
+                                .unit = "",
+                                .scale = y_scale},
                           .series = {}};
         const bool all = lines == &points && lines->size() <= lines_per_plot;
         for (const Line &line : all ? *lines : largest(*lines, lines_per_plot)) {
@@ -250,10 +270,11 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
       }
     }
     const LineValues values(magnitudes, frequencies, true);
-    report::Plot plot{.title = title + " : forces induites",
-                      .x = {.label = "Frequence", .unit = "Hz", .scale = report::Scale::linear},
-                      .y = {.label = "Module", .unit = "", .scale = report::Scale::automatic},
-                      .series = {}};
+    report::Plot plot{
+        .title = title + " : forces induites",
+        .x = {.label = "frequence", .unit = "Hz", .scale = report::Scale::linear},
+        .y = {.label = "module de la force induite", .unit = "", .scale = report::Scale::automatic},
+        .series = {}};
     std::vector<Line> force_lines;
     for (std::size_t c = 0; c < columns; ++c) {
       force_lines.push_back({.what = "force",
@@ -293,8 +314,15 @@ void RunPage::add_load(std::int64_t load_number, const LoadResults &results) {
   page_.table(table);
 }
 
-void RunPage::write(std::string_view file_name) const {
-  write_staged_text(page_unit, file_name, page_.html());
+void RunPage::write(std::string_view file_name) {
+  // The page itself is not digested: the watch ends with the run's files.
+  watch_files({});
+  report::Page page(title_);
+  report::describe_run(
+      page,
+      {.program = "ptmurve", .time = time_, .answers = answers_, .files = digests_.finished()});
+  page.append(page_);
+  write_staged_text(page_unit, file_name, page.html());
 }
 
 } // namespace ssi::postproc

@@ -58,6 +58,30 @@ Scientific scientific(double value, int significant_digits) {
   return result;
 }
 
+// Marks a tick that one_notation labels.
+constexpr const char *to_label = "?";
+
+// Labels every labelled tick of the axis (those whose label is not empty)
+// with its value, plain when every one of them reads plain, else all with a
+// power of ten.
+void one_notation(AxisRange &axis, int digits) {
+  bool plain = true;
+  for (Tick &tick : axis.ticks) {
+    if (!tick.label.empty()) {
+      tick.label = short_number(tick.value, digits);
+      plain = plain && tick.label.find('e') == std::string::npos;
+    }
+  }
+  if (plain) {
+    return;
+  }
+  for (Tick &tick : axis.ticks) {
+    if (!tick.label.empty()) {
+      tick.label = short_number(tick.value, digits, Notation::powers_of_ten);
+    }
+  }
+}
+
 AxisRange linear_axis(double low, double high) {
   if (high - low <= std::max(std::abs(low), std::abs(high)) * 1e-12) {
     // A flat line: a band around it, the value in the middle.
@@ -93,6 +117,7 @@ AxisRange linear_axis(double low, double high) {
     const double value = index * step;
     axis.ticks.push_back({value, short_number(value, digits)});
   }
+  one_notation(axis, digits);
   return axis;
 }
 
@@ -114,16 +139,17 @@ AxisRange logarithmic_axis(double low, double high) {
   for (int exponent = bottom; exponent <= top; ++exponent) {
     const double decade = std::pow(10.0, exponent);
     const bool labelled = ((exponent % label_every) + label_every) % label_every == 0;
-    axis.ticks.push_back({decade, labelled ? short_number(decade) : std::string()});
+    axis.ticks.push_back({decade, labelled ? to_label : std::string()});
     if (exponent == top || decades > 6) {
       continue;
     }
     for (int multiple = 2; multiple <= 9; ++multiple) {
       const double value = multiple * decade;
       const bool between_labelled = decades <= 2 && (multiple == 2 || multiple == 5);
-      axis.ticks.push_back({value, between_labelled ? short_number(value) : std::string()});
+      axis.ticks.push_back({value, between_labelled ? to_label : std::string()});
     }
   }
+  one_notation(axis, 1);
   return axis;
 }
 
@@ -155,7 +181,7 @@ AxisRange axis_for(double data_low, double data_high, Scale scale) {
   return linear_axis(clamp_magnitude(data_low), clamp_magnitude(data_high));
 }
 
-std::string short_number(double value, int significant_digits) {
+std::string short_number(double value, int significant_digits, Notation notation) {
   if (!std::isfinite(value)) {
     return "-";
   }
@@ -167,7 +193,9 @@ std::string short_number(double value, int significant_digits) {
   std::string text = number.negative ? "-" : "";
   const int exponent = number.exponent;
   const int digit_count = static_cast<int>(number.digits.size());
-  if (exponent < -2 || exponent >= 4) {
+  const bool power_of_ten = notation == Notation::powers_of_ten ||
+                            (notation == Notation::automatic && (exponent < -2 || exponent >= 4));
+  if (power_of_ten) {
     text += number.digits[0];
     if (digit_count > 1) {
       text += '.';

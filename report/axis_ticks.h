@@ -16,6 +16,8 @@ struct Tick {
   std::string label; // empty for a minor tick
 };
 
+// The tick labels of an axis all read in one notation: when some would need
+// a power of ten, every label has one.
 struct AxisRange {
   double low = 0; // the axis ends, widened to ticks where that suits
   double high = 1;
@@ -35,10 +37,16 @@ struct AxisRange {
 // keeps a linear axis for data with negative values.
 [[nodiscard]] Scale resolve_scale(Scale scale, double smallest_positive, double largest_positive);
 
+// How a number reads: plain from 0.01 to 9999 and with a power of ten
+// outside (automatic), always plain ("0.00001"), or always with a power of
+// ten ("1e-5", "2e0", "2.5e3").
+enum class Notation { automatic, plain, powers_of_ten };
+
 // A short label for a number: "0", "0.25", "2000", "1e-3", "2.5e4", "-40".
-// At most significant_digits digits (1 to 17), no trailing zeros; plain from
-// 0.01 to 9999, with a power of ten outside, written without "+" or leading
-// zeros. Locale-independent. A value that is not finite reads "-".
-[[nodiscard]] std::string short_number(double value, int significant_digits = 4);
+// At most significant_digits digits (1 to 17), no trailing zeros; a power of
+// ten is written without "+" or leading zeros. Zero reads "0" in every
+// notation. Locale-independent. A value that is not finite reads "-".
+[[nodiscard]] std::string short_number(double value, int significant_digits = 4,
+                                       Notation notation = Notation::automatic);
 
 } // namespace ssi::report

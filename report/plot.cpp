@@ -21,8 +21,15 @@ constexpr double area_top = 30;
 constexpr double title_baseline = 18;
 constexpr double tick_length = 5;
 constexpr double legend_row_height = 16;
-constexpr std::size_t legend_columns = 4;
-constexpr std::size_t legend_name_length = 26;
+constexpr std::size_t most_legend_columns = 4;
+// A legend entry: its line sample, then its name from this far right of the
+// entry's left edge, then a gap before the next entry.
+constexpr double legend_name_offset = 34;
+constexpr double legend_gap = 10;
+// A generous width of one character of the legend's 11-pixel sans-serif
+// face (its capitals and digits are narrower), so that names estimated to
+// fit do fit.
+constexpr double character_width = 7;
 
 struct LineStyle {
   const char *colour;
@@ -66,16 +73,41 @@ std::string axis_title(const Axis &axis) {
   return axis.label + " (" + axis.unit + ")";
 }
 
-std::string shortened(const std::string &name) {
-  if (name.size() <= legend_name_length) {
+// The characters of UTF-8 text (its bytes that do not continue one).
+std::size_t character_count(const std::string &text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+  }));
+}
+
+double text_width(const std::string &text) {
+  return static_cast<double>(character_count(text)) * character_width;
+}
+
+// The name cut at its last blank that leaves it within the width (or, with
+// no such blank, at the last character boundary that does).
+std::string shortened(const std::string &name, double width) {
+  const auto fitting = static_cast<std::size_t>(std::max(1.0, width / character_width));
+  std::size_t characters = 0;
+  std::size_t cut = 0;
+  std::size_t last_blank = 0;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if ((static_cast<unsigned char>(name[at]) & 0xC0) == 0x80) {
+      continue;
+    }
+    if (characters == fitting) {
+      cut = at;
+      break;
+    }
+    if (name[at] == ' ') {
+      last_blank = at;
+    }
+    ++characters;
+  }
+  if (cut == 0) {
     return name;
   }
-  // Cut at a character boundary of UTF-8 text.
-  std::size_t cut = legend_name_length - 1;
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
-    --cut;
-  }
-  return name.substr(0, cut) + "\u2026";
+  return name.substr(0, last_blank > 0 ? last_blank : cut);
 }
 
 // The extremes of the drawable values of one coordinate over every series.
@@ -120,7 +152,7 @@ AxisRange axis_of(const Extremes &extremes, Scale scale) {
 }
 
 // A linear x axis ends where the data end (a time signal of 10.24 s is not
-// drawn to 12 s); its ticks are those within.
+// drawn to 12 s), or at a tick just beyond; its ticks are those within.
 void fit_to_data(AxisRange &axis, const Extremes &extremes) {
   if (axis.scale != Scale::linear || extremes.empty() || !(extremes.lowest < extremes.highest)) {
     return;
@@ -131,6 +163,17 @@ void fit_to_data(AxisRange &axis, const Extremes &extremes) {
   }
   axis.low = extremes.lowest;
   axis.high = extremes.highest;
+  // An end a hair short of a tick (the last sample of 0 to 100 s at
+  // 99.9999 s) reaches it.
+  const double near = span * 0.01;
+  for (const Tick &tick : axis.ticks) {
+    if (tick.value < axis.low && tick.value >= axis.low - near) {
+      axis.low = tick.value;
+    }
+    if (tick.value > axis.high && tick.value <= axis.high + near) {
+      axis.high = tick.value;
+    }
+  }
   const double slack = span * 1e-9;
   std::erase_if(axis.ticks, [&](const Tick &tick) {
     return tick.value < axis.low - slack || tick.value > axis.high + slack;
@@ -161,6 +204,12 @@ struct Mapping {
     return from + fraction * (to - from);
   }
 };
+
+// Whether a value has a place on the y axis: a logarithmic one shows the
+// positive values down to its bottom only.
+bool shown_on(const AxisRange &y_axis, double value) {
+  return y_axis.scale != Scale::logarithmic || value >= y_axis.low * (1 - 1e-12);
+}
 
 bool drawable(const Point &point, Scale x_scale) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
@@ -230,24 +279,68 @@ std::vector<Plot> split_plot(const Plot &plot) {
 
 namespace {
 
+// What the legend of a plot takes: its columns and its rows.
+struct LegendLayout {
+  std::size_t columns = most_legend_columns;
+  std::size_t rows = 0;
+};
+
 // The axes of a plot and its lines ready to draw, worked out over all its
 // series, so that the parts of a split plot share them.
 struct PreparedPlot {
   AxisRange x_axis;
   AxisRange y_axis;
   std::vector<std::vector<Point>> drawn;
+  std::vector<std::string> legend_names; // by series
+  LegendLayout legend;
 };
 
-PreparedPlot prepare(const Plot &plot) {
-  // The x axis first: the y extremes are those of the points it shows.
-  Extremes x_extremes;
+Extremes x_extremes_of(const Plot &plot) {
+  Extremes extremes;
   for (const Series &series : plot.series) {
     for (const Point &point : series.points) {
       if (std::isfinite(point.x) && std::isfinite(point.y)) {
-        x_extremes.add(point.x);
+        extremes.add(point.x);
       }
     }
   }
+  if (std::isfinite(plot.x.reaches)) {
+    extremes.add(plot.x.reaches);
+  }
+  return extremes;
+}
+
+// The entry of a series that a logarithmic y axis does not draw at all.
+std::string legend_name(const Series &series, const std::vector<Point> &drawn,
+                        const AxisRange &y_axis) {
+  if (y_axis.scale != Scale::logarithmic || drawn.empty() ||
+      std::any_of(drawn.begin(), drawn.end(),
+                  [&](const Point &point) { return shown_on(y_axis, point.y); })) {
+    return series.name;
+  }
+  const bool zero =
+      std::all_of(drawn.begin(), drawn.end(), [](const Point &point) { return point.y == 0; });
+  return series.name + (zero ? " (nul partout)" : " (aucune valeur positive)");
+}
+
+// As many columns as the longest name allows, four at most.
+LegendLayout legend_for(const std::vector<std::string> &names, std::size_t entries_per_plot) {
+  double widest = 0;
+  for (const std::string &name : names) {
+    widest = std::max(widest, text_width(name));
+  }
+  LegendLayout legend;
+  while (legend.columns > 1 && (area_right - area_left) / static_cast<double>(legend.columns) <
+                                   legend_name_offset + widest + legend_gap) {
+    --legend.columns;
+  }
+  legend.rows = (entries_per_plot + legend.columns - 1) / legend.columns;
+  return legend;
+}
+
+PreparedPlot prepare(const Plot &plot, Scale y_scale) {
+  // The x axis first: the y extremes are those of the points it shows.
+  const Extremes x_extremes = x_extremes_of(plot);
   PreparedPlot prepared;
   const Scale x_scale = scale_for(plot.x.scale, x_extremes);
   prepared.x_axis = axis_of(x_extremes, x_scale);
@@ -262,20 +355,73 @@ PreparedPlot prepare(const Plot &plot) {
       y_extremes.add(point.y);
     }
   }
-  prepared.y_axis = axis_of(y_extremes, scale_for(plot.y.scale, y_extremes));
+  prepared.y_axis = axis_of(y_extremes, scale_for(y_scale, y_extremes));
+  for (std::size_t index = 0; index < plot.series.size(); ++index) {
+    prepared.legend_names.push_back(
+        legend_name(plot.series[index], prepared.drawn[index], prepared.y_axis));
+  }
+  prepared.legend =
+      legend_for(prepared.legend_names, std::min(plot.series.size(), max_series_per_plot));
   return prepared;
 }
 
-std::size_t legend_rows_for(std::size_t series_count) {
-  return (series_count + legend_columns - 1) / legend_columns;
+int height_of(const LegendLayout &legend) {
+  return plot_height + static_cast<int>(legend_row_height) *
+                           static_cast<int>(legend.rows > 2 ? legend.rows - 2 : 0);
 }
 
-// Draws the series of plot, which are those of prepared from first on, with
-// room for legend_rows rows of legend (the parts of a split plot keep the
-// same box).
-std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t first,
-                 std::size_t legend_rows) {
-  const double legend_top = plot_height - 6 - static_cast<double>(legend_rows) * legend_row_height;
+// The path of one line: its points in pixels, a new piece after each value
+// that the y axis cannot show, and points that land on the same tenth of a
+// pixel as the one before left out.
+std::string line_path(const std::vector<Point> &points, const AxisRange &y_axis,
+                      const Mapping &x_pixel, const Mapping &y_pixel) {
+  std::string path;
+  std::string last_pair;
+  std::string pair;
+  bool in_piece = false;
+  bool piece_has_one_point = false;
+  for (const Point &point : points) {
+    if (!shown_on(y_axis, point.y)) {
+      if (piece_has_one_point) {
+        path += " h0"; // a dot, drawn by the round cap
+      }
+      in_piece = false;
+      piece_has_one_point = false;
+      last_pair.clear();
+      continue;
+    }
+    pair.clear();
+    append_coordinate(pair, x_pixel(point.x));
+    pair += ',';
+    append_coordinate(pair, y_pixel(point.y));
+    if (pair == last_pair) {
+      continue;
+    }
+    if (!path.empty()) {
+      path += ' ';
+    }
+    if (!in_piece) {
+      path += 'M';
+      piece_has_one_point = true;
+    } else {
+      piece_has_one_point = false;
+    }
+    path += pair;
+    in_piece = true;
+    last_pair = pair;
+  }
+  if (piece_has_one_point) {
+    path += " h0";
+  }
+  return path;
+}
+
+// Draws the series of plot, which are those of prepared from first on (the
+// parts of a split plot keep the same box and legend).
+std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t first) {
+  const int height = height_of(prepared.legend);
+  const double legend_top =
+      height - 6 - static_cast<double>(prepared.legend.rows) * legend_row_height;
   const double x_label_baseline = legend_top - 4;
   const double area_bottom = x_label_baseline - 30;
   const AxisRange &x_axis = prepared.x_axis;
@@ -283,16 +429,28 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
   const Mapping x_pixel(x_axis, area_left, area_right);
   const Mapping y_pixel(y_axis, area_bottom, area_top);
 
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" viewBox=\"0 0 " +
-                    std::to_string(plot_width) + " " + std::to_string(plot_height) + "\" width=\"" +
-                    std::to_string(plot_width) + "\" height=\"" + std::to_string(plot_height) +
+  const char *y_kind = y_axis.scale == Scale::logarithmic ? "logarithmic" : "linear";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"plot\" data-y-scale=\"" +
+                    std::string(y_kind) + "\" viewBox=\"0 0 " + std::to_string(plot_width) + " " +
+                    std::to_string(height) + "\" width=\"" + std::to_string(plot_width) +
+                    "\" height=\"" + std::to_string(height) +
                     "\" font-family=\"sans-serif\" font-size=\"11\" role=\"img\" aria-label=\"" +
                     escape_html(plot.title) + "\">\n";
   svg += "<title>" + escape_html(plot.title) + "</title>\n";
-  svg += "<rect width=\"" + std::to_string(plot_width) + "\" height=\"" +
-         std::to_string(plot_height) + "\" fill=\"#ffffff\"/>\n";
+  svg += "<rect width=\"" + std::to_string(plot_width) + "\" height=\"" + std::to_string(height) +
+         "\" fill=\"#ffffff\"/>\n";
   append_text(svg, plot_width / 2.0, title_baseline, "middle", plot.title,
               " font-size=\"13\" font-weight=\"bold\"");
+
+  // The band behind everything else, within the box.
+  if (plot.band) {
+    const double from = x_pixel(std::min(plot.band->low, plot.band->high));
+    const double to = x_pixel(std::max(plot.band->low, plot.band->high));
+    svg += "<rect class=\"band\" x=\"" + coordinate(from) + "\" y=\"" + coordinate(area_top) +
+           "\" width=\"" + coordinate(to - from) + "\" height=\"" +
+           coordinate(area_bottom - area_top) + "\" fill=\"#e3edf9\"><title>" +
+           escape_html(plot.caption) + "</title></rect>\n";
+  }
 
   // Grid, ticks and their labels.
   svg += "<g class=\"grid\" stroke=\"#dddddd\" stroke-width=\"1\">\n";
@@ -326,22 +484,24 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
     svg += "<line x1=\"" + coordinate(area_left - length) + "\" y1=\"" + y + "\" x2=\"" +
            coordinate(area_left) + "\" y2=\"" + y + "\"/>\n";
   }
-  svg += "</g>\n<g class=\"tick-labels\">\n";
+  svg += "</g>\n<g class=\"tick-labels x\">\n";
   for (const Tick &tick : x_axis.ticks) {
     if (!tick.label.empty()) {
       append_text(svg, x_pixel(tick.value), area_bottom + tick_length + 12, "middle", tick.label);
     }
   }
+  svg += "</g>\n<g class=\"tick-labels y\">\n";
   for (const Tick &tick : y_axis.ticks) {
     if (!tick.label.empty()) {
       append_text(svg, area_left - tick_length - 3, y_pixel(tick.value) + 4, "end", tick.label);
     }
   }
   svg += "</g>\n";
-  append_text(svg, (area_left + area_right) / 2, x_label_baseline, "middle", axis_title(plot.x));
+  append_text(svg, (area_left + area_right) / 2, x_label_baseline, "middle", axis_title(plot.x),
+              " class=\"axis-title x\"");
   const std::string y_label_x = coordinate(14);
   const std::string y_label_y = coordinate((area_top + area_bottom) / 2);
-  svg += "<text x=\"" + y_label_x + "\" y=\"" + y_label_y +
+  svg += "<text class=\"axis-title y\" x=\"" + y_label_x + "\" y=\"" + y_label_y +
          "\" text-anchor=\"middle\" transform=\"rotate(-90 " + y_label_x + " " + y_label_y +
          ")\">" + escape_html(axis_title(plot.y)) + "</text>\n";
 
@@ -351,34 +511,15 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
          "stroke-linecap=\"round\">\n";
   for (std::size_t index = 0; index < plot.series.size(); ++index) {
     const std::vector<Point> &points = prepared.drawn[first + index];
-    const LineStyle &style = line_styles[index];
-    svg += "<polyline";
-    append_style(svg, style);
-    svg += " points=\"";
-    std::string last_pair;
-    std::string pair;
-    for (const Point &point : points) {
-      pair.clear();
-      append_coordinate(pair, x_pixel(point.x));
-      pair += ',';
-      append_coordinate(pair, y_pixel(point.y));
-      // Points that land on the same tenth of a pixel as the one before add
-      // nothing to the line.
-      if (pair == last_pair) {
-        continue;
-      }
-      if (!last_pair.empty()) {
-        svg += ' ';
-      }
-      svg += pair;
-      last_pair = pair;
+    const std::string path = line_path(points, y_axis, x_pixel, y_pixel);
+    if (path.empty()) {
+      continue;
     }
-    svg += "\"><title>" + escape_html(plot.series[index].name) + "</title></polyline>\n";
-    if (points.size() == 1) {
-      svg += "<circle cx=\"" + coordinate(x_pixel(points[0].x)) + "\" cy=\"" +
-             coordinate(y_pixel(points[0].y)) + "\" r=\"3\" fill=\"" + style.colour + "\"/>\n";
-    }
-    any_point = any_point || !points.empty();
+    svg += "<path";
+    append_style(svg, line_styles[index]);
+    svg +=
+        " d=\"" + path + "\"><title>" + escape_html(plot.series[index].name) + "</title></path>\n";
+    any_point = true;
   }
   svg += "</g>\n";
   if (!any_point) {
@@ -386,24 +527,25 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
                 "aucune donnée", " fill=\"#777777\"");
   }
 
-  // The legend, four names a row under the x label.
+  // The legend under the x label, in as many columns as the names allow.
   if (!plot.series.empty()) {
     svg += "<g class=\"legend\">\n";
-    const double column_width = (area_right - area_left) / legend_columns;
+    const std::size_t columns = prepared.legend.columns;
+    const double column_width = (area_right - area_left) / static_cast<double>(columns);
     for (std::size_t index = 0; index < plot.series.size(); ++index) {
-      const double left = area_left + static_cast<double>(index % legend_columns) * column_width;
-      const double middle = legend_top +
-                            legend_row_height * static_cast<double>(index / legend_columns) +
+      const double left = area_left + static_cast<double>(index % columns) * column_width;
+      const double middle = legend_top + legend_row_height * static_cast<double>(index / columns) +
                             legend_row_height / 2;
       svg += "<line x1=\"" + coordinate(left) + "\" y1=\"" + coordinate(middle) + "\" x2=\"" +
              coordinate(left + 28) + "\" y2=\"" + coordinate(middle) + "\" stroke-width=\"1.5\"";
       append_style(svg, line_styles[index]);
       svg += "/>\n";
-      const std::string &name = plot.series[index].name;
+      const std::string &name = prepared.legend_names[first + index];
+      const std::string shown = shortened(name, column_width - legend_name_offset - legend_gap);
       const std::string full_name =
-          name.size() > legend_name_length ? "<title>" + escape_html(name) + "</title>" : "";
-      svg += "<text x=\"" + coordinate(left + 34) + "\" y=\"" + coordinate(middle + 4) + "\">" +
-             full_name + escape_html(shortened(name)) + "</text>\n";
+          shown.size() < name.size() ? "<title>" + escape_html(name) + "</title>" : "";
+      svg += "<text x=\"" + coordinate(left + legend_name_offset) + "\" y=\"" +
+             coordinate(middle + 4) + "\">" + full_name + escape_html(shown) + "</text>\n";
     }
     svg += "</g>\n";
   }
@@ -413,23 +555,23 @@ std::string draw(const Plot &plot, const PreparedPlot &prepared, std::size_t fir
 
 } // namespace
 
+Scale automatic_y_scale(const Plot &plot) { return prepare(plot, Scale::automatic).y_axis.scale; }
+
 std::string plot_svg(const Plot &plot) {
   if (plot.series.size() > max_series_per_plot) {
     throw std::invalid_argument("a plot of " + std::to_string(plot.series.size()) +
                                 " series: at most " + std::to_string(max_series_per_plot) +
                                 " go in one, split it first");
   }
-  return draw(plot, prepare(plot), 0, legend_rows_for(plot.series.size()));
+  return draw(plot, prepare(plot, plot.y.scale), 0);
 }
 
 std::vector<std::string> split_plot_svg(const Plot &plot) {
-  const PreparedPlot prepared = prepare(plot);
-  const std::size_t legend_rows =
-      legend_rows_for(std::min(plot.series.size(), max_series_per_plot));
+  const PreparedPlot prepared = prepare(plot, plot.y.scale);
   std::vector<std::string> parts;
   std::size_t first = 0;
   for (const Plot &part : split_plot(plot)) {
-    parts.push_back(draw(part, prepared, first, legend_rows));
+    parts.push_back(draw(part, prepared, first));
     first += part.series.size();
   }
   return parts;

@@ -10,6 +10,9 @@
 #include "units.h"
 
 namespace ssi::detail {
+
+FileWatcher file_watcher;
+
 namespace {
 
 [[noreturn]] void write_failed(Unit &unit, int error_number) {

@@ -12,6 +12,7 @@
 #include "output_buffer.h"
 #include "source_position.h"
 #include "temporaries.h"
+#include "units.h"
 
 namespace ssi::detail {
 
@@ -44,6 +45,8 @@ void unit_sink(void *context, const char *data, std::size_t size);
 // Waits for the blocks of a unit written beside the formatting; a failure
 // not reported yet is reported now.
 void finish_blocks(Unit &unit);
+// What the page of a run hears of the files (watch_files in units.h).
+extern FileWatcher file_watcher;
 // The writer thread of every unit written beside the formatting.
 BackgroundWriter &background_writer();
 

@@ -36,6 +36,10 @@ void UnitTable::close(int number, SourcePosition where) {
       failure = stop;
     }
   }
+  if (unit.pending != nullptr && file_watcher.staged_file_closed != nullptr) {
+    file_watcher.staged_file_closed(file_watcher.context, unit.pending->name,
+                                    unit.pending->written && !failure);
+  }
   unit.in.reset(); // its reader is done with the file before it closes
   if (unit.own_fd && unit.fd >= 0) {
     ::close(unit.fd);

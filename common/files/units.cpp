@@ -58,6 +58,10 @@ void connect_for_writing(Unit &unit, bool staged = false,
   if (unit.fd < 0 && staged) {
     unit.pending = table().stage(unit, where);
     unit.own_fd = unit.pending != nullptr;
+    if (unit.pending != nullptr && file_watcher.staged_file_opened != nullptr) {
+      file_watcher.staged_file_opened(file_watcher.context, unit.pending->name,
+                                      unit.pending->temporary, unit.fd);
+    }
   }
   if (unit.fd < 0) {
     // Written directly: the same rule for links in folders others may write.
@@ -113,8 +117,13 @@ void open_unit(int number, std::string_view file_name, OpenFor purpose, SourcePo
     detail::connect_for_writing(unit, purpose == OpenFor::staged_writing, where);
   } else {
     detail::connect_for_reading(unit, where);
+    if (unit.fd >= 0 && detail::file_watcher.opened_for_reading != nullptr) {
+      detail::file_watcher.opened_for_reading(detail::file_watcher.context, unit.name, unit.fd);
+    }
   }
 }
+
+void watch_files(const FileWatcher &watcher) { detail::file_watcher = watcher; }
 
 void write_staged_text(int unit, std::string_view file_name, std::string_view text,
                        SourcePosition where) {

@@ -59,6 +59,21 @@ struct StagedFile {
   std::uint64_t size = 0;
 };
 std::vector<StagedFile> staged_files();
+// What the page of a run hears of its files: a file opened for reading by
+// name, with its descriptor; a staged file when its temporary is created
+// (named, since the descriptor is open for writing only) and when its unit
+// closes, written (some record reached it, all of them are in it) or not
+// (the file then keeps its former contents). A descriptor may be
+// duplicated, not moved. None is set when no page is asked for.
+struct FileWatcher {
+  void (*opened_for_reading)(void *context, const std::string &name, int descriptor) = nullptr;
+  void (*staged_file_opened)(void *context, const std::string &name, const std::string &temporary,
+                             int descriptor) = nullptr;
+  void (*staged_file_closed)(void *context, const std::string &name, bool written) = nullptr;
+  void *context = nullptr;
+};
+// Sets the watcher; an empty one (the default) ends the watch.
+void watch_files(const FileWatcher &watcher);
 // Removes the temporaries of every file opened for staged writing and not
 // yet committed, closing their units unwritten: their targets stay as they
 // were. Every stop does it.

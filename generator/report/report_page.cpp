@@ -1,6 +1,8 @@
 #include "report/report_page.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -8,6 +10,7 @@
 #include "column_decimator.h"
 #include "page.h"
 #include "plot.h"
+#include "run_record.h"
 #include "unit_numbers.h"
 #include "units.h"
 
@@ -139,13 +142,38 @@ void describe_input(const Model &model, report::Page &page) {
   page.key_values(options);
 }
 
-void describe_output(report::Page &page) {
-  page.section("Fichiers ecrits");
-  report::Table files{.caption = "", .header = {"fichier", "taille (octets)"}, .rows = {}};
-  for (const StagedFile &file : staged_files()) {
-    files.rows.push_back({file.name, std::to_string(file.size)});
+// The dialogue's answers as the run took them, whether asked or given as
+// options.
+report::KeyValueTable answers_of(const Answers &answers) {
+  report::KeyValueTable table{{
+      {"fichier d'echange", text(answers.exchange_file.view())},
+      {"nom generique", text(answers.generic_name.view())},
+      {"base de stockage", text(answers.storage_dir.view())},
+      {"fichier options", text(answers.options_file.view())},
+      {"calcul des impedances", yes_no(answers.impedance_mode)},
+  }};
+  if (answers.impedance_mode) {
+    table.rows.emplace_back("fichier resultat des impedances",
+                            text(answers.impedance_result_file.view()));
+    table.rows.emplace_back("fichier resultat des forces", text(answers.force_result_file.view()));
   }
-  page.table(files);
+  table.rows.emplace_back("fichier de sol", text(answers.soil_file.view()));
+  return table;
+}
+
+// The options' band of frequencies, from the lowest to the highest asked
+// for (a list's included); none when the options ask for none.
+std::optional<report::Band> band_of(const Model &model) {
+  if (model.freq_list_count > 0) {
+    const auto listed = model.freq_list.span().first(count_of(model.freq_list_count));
+    const auto [low, high] = std::minmax_element(listed.begin(), listed.end());
+    return report::Band{*low, *high};
+  }
+  const FrequencyAxis &range = model.frequency_range;
+  if (range.maximum <= 0 && range.minimum <= 0) {
+    return std::nullopt;
+  }
+  return report::Band{range.minimum, range.maximum};
 }
 
 } // namespace
@@ -155,13 +183,12 @@ struct RunPage::LoadSpectra {
   std::vector<report::Series> series;
 };
 
-RunPage::RunPage(const Model &model) : model_(model) {
-  for (Int k = 1; k <= model.load_count; ++k) {
-    loads_.push_back(std::make_unique<LoadSpectra>());
-  }
+RunPage::RunPage(const Model &model) : model_(model), time_(report::run_time()) {
+  watch_files({&report::digest_file_read, &report::digest_file_written, &report::digest_file_closed,
+               &digests_});
 }
 
-RunPage::~RunPage() = default;
+RunPage::~RunPage() { watch_files({}); }
 
 void RunPage::observe_spectrum(const Load &load, const ItemFamily &family, Int item_number,
                                Int file_number, std::span<const std::complex<double>> values,
@@ -191,33 +218,49 @@ void RunPage::observe_spectrum(const Load &load, const ItemFamily &family, Int i
     file = "0";
   }
   file += number(file_number);
+  while (loads_.size() < static_cast<std::size_t>(load_number)) {
+    loads_.push_back(std::make_unique<LoadSpectra>());
+  }
   loads_[static_cast<std::size_t>(load_number - 1)]->series.push_back(
       {.name = file + " " + family_name + " " + number(item_number) + " " +
                type_text(family.items[item_number].type),
        .points = line.points()});
 }
 
-void RunPage::write(std::string_view file_name) const {
+void RunPage::write(std::string_view file_name) {
+  // The page itself is not digested: the watch ends with the run's files.
+  watch_files({});
   const std::string generic(trim_right(model_.answers.generic_name.view()));
   report::Page page("gtmurve : " + generic);
+  report::describe_run(page, {.program = "gtmurve",
+                              .time = time_,
+                              .answers = answers_of(model_.answers),
+                              .files = digests_.finished()});
   describe_input(model_, page);
-  describe_output(page);
 
   page.section("Spectres des signaux");
   if (!model_.load_postprocessing) {
     page.paragraph("Aucun spectre : les fonctions des chargements ne sont pas traitees.");
   }
+  const std::optional<report::Band> band = band_of(model_);
+  const std::string caption =
+      band ? "Bande d'analyse des options : de " + number(band->low) + " a " + number(band->high) +
+                 " Hz" + (model_.freq_list_count > 0 ? " (frequences listees)" : "") + "."
+           : "";
   for (Int k = 1; k <= model_.load_count && model_.load_postprocessing; ++k) {
-    const LoadSpectra &spectra = *loads_[static_cast<std::size_t>(k - 1)];
-    page.subsection("Chargement " + number(k));
-    if (spectra.series.empty()) {
+    const auto index = static_cast<std::size_t>(k - 1);
+    page.subsection("Chargement " + number(k), "chargement-" + number(k));
+    if (index >= loads_.size() || loads_[index]->series.empty()) {
       page.paragraph("Aucun signal.");
       continue;
     }
-    page.plot({.title = "Chargement " + number(k) + " : amplitude des spectres",
-               .x = {.label = "Frequence", .unit = "Hz", .scale = report::Scale::linear},
-               .y = {.label = "Amplitude", .unit = "", .scale = report::Scale::automatic},
-               .series = spectra.series});
+    page.plot(
+        {.title = "Chargement " + number(k) + " : amplitude des spectres",
+         .x = {.label = "frequence", .unit = "Hz", .scale = report::Scale::linear},
+         .y = {.label = "amplitude du spectre", .unit = "", .scale = report::Scale::automatic},
+         .series = loads_[index]->series,
+         .band = band,
+         .caption = caption});
   }
 
   write_staged_text(page_unit, file_name, page.html());

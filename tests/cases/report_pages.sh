@@ -7,7 +7,9 @@
 # - dialogue: the same with --report alone, which keeps the dialogue: the
 #   same standard output (questions included), standard error, statuses and
 #   files, byte for byte, plus one page from each program;
-# - options: the answers as options with --report: the same files and pages;
+# - options: the answers as options with --report: the same files and pages
+#   but for the command line they record (SOURCE_DATE_EPOCH gives the date);
+# - every digest a page gives is that of sha256sum, with the file's size;
 # - each page is one self-contained HTML file: no script, nothing fetched,
 #   no file beside it;
 # - a ptmurve run that stops on a result file cut short leaves no page and
@@ -54,6 +56,8 @@ run() { # WAY PROGRAM BINARY ARGUMENTS... < INPUT
 
 run plain gtmurve "$gtmurve" < "$example/gtmurve.answers"
 run plain ptmurve "$ptmurve" < "$example/ptmurve.answers"
+# The pages' date, so that two runs give the same page.
+export SOURCE_DATE_EPOCH=1700000000
 run dialogue gtmurve "$gtmurve" --report gtmurve.html < "$example/gtmurve.answers"
 run dialogue ptmurve "$ptmurve" --report=ptmurve.html < "$example/ptmurve.answers"
 run options gtmurve "$gtmurve" "${generator_options[@]}" -r gtmurve.html < /dev/null
@@ -104,11 +108,33 @@ for way in dialogue options; do
   check_page "$work/$way/gtmurve.html" "$signals"
   check_page "$work/$way/ptmurve.html" "$responses"
 done
-# The same run gives the same page, through the dialogue or the options.
+# The same run gives the same page, through the dialogue or the options,
+# but for the command line it records.
+without_command_line() { grep -v '^<tr><th>ligne de commande</th>' "$1"; }
 for page in gtmurve.html ptmurve.html; do
-  cmp -s "$work/dialogue/$page" "$work/options/$page" \
+  cmp -s <(without_command_line "$work/dialogue/$page") \
+         <(without_command_line "$work/options/$page") \
     || fail "$page differs between the dialogue and the options"
+  grep -q '^<tr><th>date (UTC)</th><td>2023-11-14T22:13:20Z</td></tr>$' "$work/dialogue/$page" \
+    || fail "$page does not give the date of SOURCE_DATE_EPOCH"
+  grep -qF "<tr><th>ligne de commande</th><td>${page%.html} --report" "$work/dialogue/$page" \
+    || fail "$page does not give its command line"
   cp "$work/options/$page" "$work/pages/$name-$page"
+done
+# Each file of a page's record: its size and digest as the system tells them.
+for page in gtmurve.html ptmurve.html; do
+  rows=0
+  while IFS=$'\t' read -r file size digest; do
+    rows=$((rows + 1))
+    [ -f "$work/options/$file" ] || fail "$page names $file, which is not there"
+    [ "$(stat -c %s "$work/options/$file")" = "$size" ] || fail "$page: the size of $file is wrong"
+    [ "$(sha256sum < "$work/options/$file" | cut -d' ' -f1)" = "$digest" ] \
+      || fail "$page: the digest of $file is not that of sha256sum"
+  done < <(sed -n 's|^<tr><td>\([^<]*\)</td><td class="number">\([0-9]*\)</td><td class="digest">\([0-9a-f]\{64\}\)</td></tr>$|\1\t\2\t\3|p' \
+             "$work/options/$page")
+  [ "$rows" -gt 0 ] || fail "$page records no file"
+  ! grep -q '<td class="digest">illisible</td>' "$work/options/$page" \
+    || fail "$page could not digest a file"
 done
 
 # A run that stops leaves no page. ptmurve: the result files of the last

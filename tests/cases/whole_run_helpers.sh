@@ -2,6 +2,9 @@
 # common; sourced by shared_folders.sh, killed_commits.sh and starved_runs.sh.
 
 skipped=77
+# The pages of the runs carry their date: one date makes the pages of two runs
+# comparable byte for byte.
+export SOURCE_DATE_EPOCH=1700000000
 failures=0
 fail() {
   echo "FAILED: $*" >&2

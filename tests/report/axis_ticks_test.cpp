@@ -83,7 +83,10 @@ TEST(AxisFor, PutsRoundTicksOnAwkwardRanges) {
       {1000.2, 1000.3, linear, linear, "1000.2 1000.22 1000.24 1000.26 1000.28 1000.3"},
       {-1e308, 1e308, linear, linear, "-1e300 -5e299 0 5e299 1e300"},
       {std::numeric_limits<double>::quiet_NaN(), 1, linear, linear, "-1 -0.5 0 0.5 1"},
-      {1e-3, 10, logarithmic, logarithmic, "1e-3 0.01 0.1 1 10"},
+      // One notation per axis: all plain, or all with a power of ten.
+      {1e-3, 10, logarithmic, logarithmic, "1e-3 1e-2 1e-1 1e0 1e1"},
+      {0, 20000, linear, linear, "0 5e3 1e4 1.5e4 2e4"},
+      {0.01, 100, logarithmic, logarithmic, "0.01 0.1 1 10 100"},
       // Within one decade, the 2 and the 5 are labelled as well.
       {3, 8, logarithmic, logarithmic, "1 2 5 10"},
       {100, 100, logarithmic, logarithmic, "10 20 50 100"},
@@ -92,7 +95,7 @@ TEST(AxisFor, PutsRoundTicksOnAwkwardRanges) {
       // No positive data: a logarithmic axis cannot be drawn.
       {0, 5, logarithmic, linear, "0 1 2 3 4 5"},
       {-5, -1, logarithmic, linear, "-5 -4 -3 -2 -1"},
-      {1, 1e6, automatic, logarithmic, "1 10 100 1000 1e4 1e5 1e6"},
+      {1, 1e6, automatic, logarithmic, "1e0 1e1 1e2 1e3 1e4 1e5 1e6"},
       {1, 100, automatic, linear, "0 20 40 60 80 100"},
   };
   for (const Case &test : cases) {

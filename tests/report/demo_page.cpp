@@ -31,6 +31,15 @@ Series spectrum(const std::string &name, double resonance, double damping) {
   return {name, decimator.points()};
 }
 
+// A series that a logarithmic axis cannot draw: its legend says why.
+Series silent(const std::string &name) {
+  Series series{name, {}};
+  for (int index = 0; index <= 100; ++index) {
+    series.points.push_back({index * 0.5, 0.0});
+  }
+  return series;
+}
+
 } // namespace
 
 int main(int argument_count, char **arguments) {
@@ -51,11 +60,15 @@ int main(int argument_count, char **arguments) {
                {"P2 <top>", "z", short_number(-2.5e-7), short_number(10.24)}}});
 
   page.section("Spectra");
-  page.plot({"Load spectra",
-             {"Frequency", "Hz", Scale::linear},
-             {"Amplitude", "", Scale::automatic},
-             {spectrum("load 1", 2.5, 0.02), spectrum("load 2", 7.0, 0.05),
-              spectrum("load 3, a name far too long for its legend entry", 15.0, 0.1)}});
+  page.plot(
+      {"Load spectra",
+       {"Frequency", "Hz", Scale::linear},
+       {"Spectral amplitude", "", Scale::automatic},
+       {spectrum("load 1", 2.5, 0.02), spectrum("load 2", 7.0, 0.05),
+        spectrum("load 3, a name far too long for a legend entry of four in a row", 15.0, 0.1),
+        silent("load 4, zero throughout")},
+       Band{0.5, 20},
+       "Analysis band from 0.5 to 20 Hz."});
 
   page.section("Signals");
   ColumnDecimator signal(0, 100);
@@ -86,7 +99,7 @@ int main(int argument_count, char **arguments) {
              {{"flat", {{0, 3}, {5, 3}, {10, 3}}}, {"single", {{4, 3}}}}});
   page.plot({"An all-zero response on an automatic axis",
              {"Frequency", "Hz", Scale::logarithmic},
-             {"Amplitude", "", Scale::automatic},
+             {"Response amplitude", "", Scale::automatic},
              {{"zero", {{0, 0}, {0.5, 0}, {5, 0}, {50, 0}}}}});
 
   std::ofstream file(arguments[1], std::ios::binary);
