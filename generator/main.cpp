@@ -94,6 +94,8 @@ constexpr ssi::ProgramDescription gtmurve{
             "  129  arrete par le signal SIGHUP\n"
             "  130  arrete par le signal SIGINT (Ctrl-C)\n"
             "  143  arrete par le signal SIGTERM\n"
+            "  131, 138, 140, 142, 154, 155  arrete par SIGQUIT, SIGUSR1, SIGUSR2,\n"
+            "       SIGALRM, SIGVTALRM ou SIGPROF\n"
             "  (apres un signal, les fichiers d'avant restent tels quels)\n",
     .options = gtmurve_options,
 };
