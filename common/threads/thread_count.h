@@ -35,11 +35,13 @@ using ShareWork = void (*)(void *context, std::size_t begin, std::size_t end);
 void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context);
 } // namespace detail
 
-// Runs work(begin, end) over the indices 0 to count - 1 cut in one share a
-// thread, each share at least `smallest_share` long; with fewer indices,
-// one thread, or inside a shared loop, work(0, count) on the calling thread.
-// For work whose every index is done on its own, so that the outcome is the
-// same however the indices are shared.
+// Runs work(begin, end) over the indices 0 to count - 1 cut in pieces, a few
+// a thread and each at least `smallest_share` long, that the threads take in
+// turn; with fewer indices, one thread, or inside a shared loop,
+// work(0, count) on the calling thread. For work whose every index is done
+// on its own, so that the outcome is the same however the indices are
+// shared; the floating-point flags that any piece raises are raised on the
+// calling thread.
 template <class Work>
 void for_each_share(std::size_t count, std::size_t smallest_share, Work &&work) {
   using Callable = std::remove_reference_t<Work>;
