@@ -45,6 +45,10 @@ int capped_thread_count(int asked, int processors) {
   return std::min(asked, std::max(processors, smallest_thread_cap));
 }
 
+int default_thread_count(int processors) {
+  return std::clamp(processors, 1, most_useful_threads);
+}
+
 } // namespace detail
 
 namespace {
@@ -70,7 +74,8 @@ int thread_count() {
   static const int from_environment = [] {
     const int processors = processor_count();
     const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
-    return given > 0 ? detail::capped_thread_count(given, processors) : processors;
+    return given > 0 ? detail::capped_thread_count(given, processors)
+                     : detail::default_thread_count(processors);
   }();
   return from_environment;
 }

@@ -124,6 +124,48 @@ TEST(ParallelIo, ThreadCountIsCappedByTheProcessorsOrFour) {
 
 // The count the environment asks for, capped: read once, at the first use, in
 // a process of its own.
+// Without OMP_NUM_THREADS, one thread a processor up to the count past
+// which the runs go no faster.
+TEST(ParallelIo, DefaultThreadCountIsOneAProcessorUpToTheMostUseful) {
+  const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {7, 7}, {8, 8}, {9, 8}, {15, 8}, {256, 8}};
+  for (const auto &[processors, count] : cases) {
+    EXPECT_EQ(detail::default_thread_count(processors), count) << processors << " processors";
+  }
+}
+
+// The default follows the affinity mask: a process held to its first
+// processor, or to its first two, works with that many threads.
+TEST(ParallelIoDeathTest, DefaultThreadCountFollowsTheAffinityMask) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  for (const int kept : {1, 2}) {
+    if (CPU_COUNT(&allowed) < kept) {
+      continue;
+    }
+    EXPECT_EXIT(
+        {
+          ::unsetenv("OMP_NUM_THREADS");
+          cpu_set_t fewer;
+          CPU_ZERO(&fewer);
+          int taken = 0;
+          for (int cpu = 0; cpu < CPU_SETSIZE && taken < kept; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) {
+              CPU_SET(cpu, &fewer);
+              ++taken;
+            }
+          }
+          if (::sched_setaffinity(0, sizeof fewer, &fewer) != 0) {
+            std::_Exit(2);
+          }
+          std::_Exit(thread_count() == kept ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << kept << " processors";
+  }
+}
+
 TEST(ParallelIoDeathTest, ThreadCountOfTheEnvironmentIsCapped) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   cpu_set_t allowed;
