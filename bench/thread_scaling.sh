@@ -29,10 +29,7 @@ mkdir -p "$work"
 work=$(realpath "$work")
 processors=$(nproc)
 
-median() {
-  sort -g | awk '{value[NR] = $1}
-    END {print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2}'
-}
+. "$(dirname "$0")/whole_runs.sh"
 
 loops=""
 end_load() {
@@ -53,22 +50,6 @@ start_load() {
     sh -c 'while :; do :; done' &
     loops="$loops $!"
     k=$((k + 1))
-  done
-}
-
-# RUN_FOLDER INPUT_FOLDER [-d FOLDER] INPUT...: the folder with links to the inputs.
-make_run_folder() {
-  folder=$1
-  from=$2
-  shift 2
-  rm -rf "$folder"
-  mkdir -p "$folder"
-  if [ "$1" = -d ]; then
-    mkdir -p "$folder/$2"
-    shift 2
-  fi
-  for input in "$@"; do
-    ln -s "$from/$input" "$folder/$input"
   done
 }
 
