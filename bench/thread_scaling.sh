@@ -13,12 +13,13 @@
 #
 # Printed per program, condition and count: the medians of wall, user and
 # system time and of the peak resident memory, then each count's wall and
-# processor time (user + system) against one thread's.
+# processor time (user + system) against the first count's (one thread).
 #
 # Usage: bench/thread_scaling.sh BUILD FULL_SCALE_FOLDER [WORK_FOLDER]
 # BUILD holds generator/gtmurve and postproc/ptmurve; FULL_SCALE_FOLDER is the
 # work folder of full_scale.sh (its generator/ and postproc/ inputs).
-# ROUNDS=N sets the rounds; CONDITIONS="quiet" or "loaded" runs one of the two.
+# ROUNDS=N sets the rounds; CONDITIONS="quiet" or "loaded" runs one of the two;
+# COUNTS="1 6 8 12" runs other counts (the ratios are to the first count).
 set -eu
 build=$(realpath "$1")
 inputs=$(realpath "$2")
@@ -80,7 +81,7 @@ series() {
   base=$work/$name-$condition
   mkdir -p "$base"
   make_run_folder "$base/run" "$from" "$@"
-  counts="1 2 4 8 $processors default"
+  counts=${COUNTS:-1 2 4 8 $processors default}
   for count in $counts; do
     : > "$base/times_$count.txt"
   done
@@ -94,10 +95,11 @@ series() {
     done
     round=$((round + 1))
   done
-  one_wall=$(cut -d' ' -f1 "$base/times_1.txt" | median)
-  one_processor=$(awk '{print $2 + $3}' "$base/times_1.txt" | median)
+  first=${counts%% *}
+  one_wall=$(cut -d' ' -f1 "$base/times_$first.txt" | median)
+  one_processor=$(awk '{print $2 + $3}' "$base/times_$first.txt" | median)
   printf '\n%s, %s, %s rounds (medians)\n' "$name" "$condition" "$rounds"
-  printf '| threads | wall s | user s | system s | peak MB | wall / 1 thread | processor / 1 thread |\n'
+  printf '| threads | wall s | user s | system s | peak MB | wall / first | processor / first |\n'
   printf '|---|---|---|---|---|---|---|\n'
   for count in $counts; do
     t=$base/times_$count.txt
