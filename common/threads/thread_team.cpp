@@ -28,14 +28,15 @@ thread_local bool running_body = false;
 // work. Some tens of
 // microseconds cover the gap between two blocks of one loop (the held lines
 // of a round counted, then parsed) without that cost.
-// The caller waits for helpers at work, which finish soon; a helper waits
-// for a block that may be some time coming, and sleeps sooner.
-constexpr auto caller_watch_time = std::chrono::microseconds(50);
-constexpr auto helper_watch_time = std::chrono::microseconds(20);
-
+//
+// A helper that watches for 20 us, or 10 or 5, instead of 50 made the
+// full-scale runs slower on 8 threads (ptmurve by 6 %, gtmurve by up to
+// 14 %): the gap between two blocks is often longer, and a helper woken from
+// its sleep comes too late to take its share, for little processor time
+// saved (1 to 5 %).
 template <class Ready>
-void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed,
-                std::chrono::microseconds watch_time = caller_watch_time) {
+void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
+  constexpr auto watch_time = std::chrono::microseconds(50);
   constexpr int watches_between_clocks = 64;
   const auto give_up = std::chrono::steady_clock::now() + watch_time;
   for (;;) {
@@ -145,7 +146,7 @@ private:
                    (index < size_.load(std::memory_order_relaxed) ||
                     ending_.load(std::memory_order_relaxed));
           },
-          mutex_, wake, helper_watch_time);
+          mutex_, wake);
       TeamBody body = nullptr;
       void *context = nullptr;
       std::size_t size = 0;
