@@ -1,4 +1,4 @@
-# Shell functions of the whole-run timing scripts (side_by_side.sh,
+# Shell functions of the whole-run timing scripts (floor.sh, side_by_side.sh,
 # thread_scaling.sh), read with ". bench/whole_runs.sh".
 
 # The median of the numbers on standard input.
