@@ -1,8 +1,8 @@
 #include "thread_team.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
