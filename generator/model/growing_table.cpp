@@ -63,11 +63,10 @@ std::size_t touch_pages_ahead(void *base, std::size_t reserved, std::size_t from
   if (threads < 2) {
     return to;
   }
-  // A huge page a thread ahead of what is asked for (at most eight), so that
-  // the next slices find their pages resident; the memory made resident
-  // beyond what the input fills is at most that many huge pages a table.
-  const std::size_t ahead = std::min(threads, static_cast<std::size_t>(ssi::detail::most_useful_threads));
-  const std::size_t end = std::min(reserved, (to + ahead * huge_page) / huge_page * huge_page);
+  // A huge page a thread ahead of what is asked for, so that the next
+  // slices find their pages resident; the memory made resident beyond what
+  // the input fills is at most that many huge pages.
+  const std::size_t end = std::min(reserved, (to + threads * huge_page) / huge_page * huge_page);
   const std::size_t first_huge = from / huge_page;
   const std::size_t huge_pages = (end + huge_page - 1) / huge_page - first_huge;
   auto *const bytes = static_cast<unsigned char *>(base);
