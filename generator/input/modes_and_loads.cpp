@@ -197,7 +197,7 @@ void read_mode_values(KeywordReader &reader) {
   }
   // One line per node: its three components.
   const std::size_t nodes = count_of(model.node_count);
-  const std::span<double> mode = modes->slice_to_fill(3 * nodes * count_of(m - 1), 3 * nodes);
+  const std::span<double> mode = modes->slice(3 * nodes * count_of(m - 1), 3 * nodes);
   read_reals_by_line(input_unit, mode, 3);
 }
 

@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <new>
 
-#include "thread_count.h"
-
 namespace ssi::generator::detail {
 
 namespace {
@@ -53,33 +51,6 @@ void give_back_pages(void *base, std::size_t done_before, std::size_t done_now) 
   }
   // Should the call fail, the pages merely stay resident.
   ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
-}
-
-std::size_t touch_pages_ahead(void *base, std::size_t reserved, std::size_t from,
-                              std::size_t to) {
-  constexpr std::size_t huge_page = std::size_t{2} << 20;
-  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  const auto threads = static_cast<std::size_t>(thread_count());
-  if (threads < 2) {
-    return to;
-  }
-  // A huge page a thread ahead of what is asked for, so that the next
-  // slices find their pages resident; the memory made resident beyond what
-  // the input fills is at most that many huge pages.
-  const std::size_t end = std::min(reserved, (to + threads * huge_page) / huge_page * huge_page);
-  const std::size_t first_huge = from / huge_page;
-  const std::size_t huge_pages = (end + huge_page - 1) / huge_page - first_huge;
-  auto *const bytes = static_cast<unsigned char *>(base);
-  for_each_share(huge_pages, 1, [&](std::size_t begin, std::size_t stop) {
-    const std::size_t at = std::max(from, (first_huge + begin) * huge_page);
-    const std::size_t until = std::min(end, (first_huge + stop) * huge_page);
-    for (std::size_t byte = at; byte < until; byte = (byte / page + 1) * page) {
-      // The same value stored again: the page becomes resident, unchanged.
-      volatile unsigned char *const touched = bytes + byte;
-      *touched = *touched;
-    }
-  });
-  return end;
 }
 
 void release_mapping(void *base, std::size_t reserved) {

@@ -6,7 +6,6 @@
 // file fills (a value table at full capacity would be hundreds of megabytes).
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <type_traits>
@@ -25,11 +24,6 @@ void release_mapping(void *base, std::size_t reserved);
 // huge page boundary below `done_now` back to the system, which reuses them
 // at once; they read as zero after.
 void give_back_pages(void *base, std::size_t done_before, std::size_t done_now);
-// Bytes `from` to `to` of a mapping are about to be filled: their pages are
-// made resident on all the threads, each a few huge pages, keeping what
-// they hold. Returns the end of what is now resident: `to`, or more, up to
-// `reserved`, when the pages ahead are worth touching in the same call.
-std::size_t touch_pages_ahead(void *base, std::size_t reserved, std::size_t from, std::size_t to);
 } // namespace detail
 
 template <class T> class GrowingTable {
@@ -87,21 +81,6 @@ public:
     return {data_ + first, n};
   }
 
-  // slice(first, n), for values about to be stored in turn by loops that
-  // share them between the threads. Its pages, and a few huge pages ahead
-  // of them, are made resident beforehand on all the threads at once:
-  // otherwise the thread that stores first in a huge page clears all of it
-  // while the others wait for its share at the end of their loop.
-  std::span<T> slice_to_fill(std::size_t first, std::size_t n) {
-    const std::span<T> values = slice(first, n);
-    const std::size_t end = (first + n) * sizeof(T);
-    if (end > resident_up_to_) {
-      resident_up_to_ = detail::touch_pages_ahead(
-          data_, reserved_, std::max(resident_up_to_, first * sizeof(T)), end);
-    }
-    return values;
-  }
-
   // Elements 0 to n - 1 are done with: the pages that hold nothing else go
   // back to the system (a table written out and not read again leaves its
   // memory to what the program does next, such as the page cache of the
@@ -121,14 +100,12 @@ private:
     std::swap(size_, other.size_);
     std::swap(reserved_, other.reserved_);
     std::swap(given_back_, other.given_back_);
-    std::swap(resident_up_to_, other.resident_up_to_);
   }
 
   T *data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t reserved_ = 0;   // bytes of address space mapped
   std::size_t given_back_ = 0; // elements done with (give_back_before)
-  std::size_t resident_up_to_ = 0; // bytes made resident by slice_to_fill
 };
 
 } // namespace ssi::generator

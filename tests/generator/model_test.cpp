@@ -11,7 +11,6 @@
 #include "model/indexed_table.h"
 #include "model/model.h"
 #include "model/numbered_names.h"
-#include "thread_count.h"
 
 #include <gtest/gtest.h>
 
@@ -76,33 +75,6 @@ std::size_t resident_pages(const void *begin, const void *end) {
     resident += flag & 1;
   }
   return resident;
-}
-
-// Slices to fill, one after the other as the modes come: with four threads
-// each slice's pages are resident before its values are stored, the values
-// stored before keep theirs, and the new ones read as zero.
-TEST(GrowingTableTest, SlicesToFillAreResidentBeforehandAndKeepTheirValues) {
-  const int threads_before = ssi::detail::set_thread_count(4);
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  constexpr std::size_t slice = 15000; // a mode of 5000 nodes
-  constexpr std::size_t slices = 200;  // 24 MB
-  GrowingTable<double> table;
-  for (std::size_t k = 0; k < slices; ++k) {
-    SCOPED_TRACE(k);
-    const std::span<double> values = table.slice_to_fill(k * slice, slice);
-    const auto first_page = reinterpret_cast<std::uintptr_t>(values.data()) / page;
-    const auto last_page = (reinterpret_cast<std::uintptr_t>(values.data() + slice) - 1) / page;
-    ASSERT_EQ(resident_pages(values.data(), values.data() + slice), last_page - first_page + 1);
-    for (std::size_t i = 0; i < slice; ++i) {
-      ASSERT_EQ(values[i], 0.0);
-      values[i] = static_cast<double>(k * slice + i);
-    }
-  }
-  const std::span<double> all = table.span();
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    ASSERT_EQ(all[i], static_cast<double>(i)) << i;
-  }
-  ssi::detail::set_thread_count(threads_before);
 }
 
 TEST(GrowingTableTest, PagesGivenBackLeaveTheSystemAndTheRestKeepsItsValues) {
