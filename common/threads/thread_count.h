@@ -31,8 +31,9 @@ constexpr int smallest_thread_cap = 4;
 int capped_thread_count(int asked, int processors);
 // Past this many threads the full-scale runs of both programs go no faster:
 // their reading and writing are bound by the memory and the file system,
-// and on a 15-processor machine 8 threads ran both faster than 15 (the
-// whole-run series of bench/thread_scaling.sh, quiet and beside a load).
+// and on a 15-processor machine 8 threads ran gtmurve faster than 15 and
+// ptmurve as fast, for a quarter less processor time (the whole-run series
+// of bench/thread_scaling.sh, quiet and beside a load).
 constexpr int most_useful_threads = 8;
 // The count when OMP_NUM_THREADS sets none: one a processor, at most
 // most_useful_threads.
