@@ -10,7 +10,8 @@
 # where each build folder holds generator/gtmurve and postproc/ptmurve, and
 # FULL_SCALE_FOLDER holds the generator/ and postproc/ inputs that
 # bench/full_scale.sh generates. The full-scale runs take place with one thread
-# and with two, or with the counts listed in COMPARE_THREADS ("1 2 4").
+# and with two, or with the counts listed in COMPARE_THREADS ("1 2 4"; "default"
+# leaves OMP_NUM_THREADS unset).
 # Exit status 1 when anything differs.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,9 +32,12 @@ run() { # build program folder answers threads
   [ "$program" = ptmurve ] && binary="$build/postproc/ptmurve"
   (
     cd "$folder" || exit 1
-    OMP_NUM_THREADS=$threads "$binary" < "$answers" > "$program.stdout" 2> "$program.stderr"
+    # "default": OMP_NUM_THREADS unset, the programs' own default count.
+    local count=(env OMP_NUM_THREADS="$threads")
+    [ "$threads" = default ] && count=(env -u OMP_NUM_THREADS)
+    "${count[@]}" "$binary" < "$answers" > "$program.stdout" 2> "$program.stderr"
     echo $? > "$program.status"
-    OMP_NUM_THREADS=$threads "$binary" < "$answers" > "$program.both" 2>&1
+    "${count[@]}" "$binary" < "$answers" > "$program.both" 2>&1
     echo $? >> "$program.status"
   )
 }

@@ -20,11 +20,7 @@ runs=${4:-3}
 mkdir -p "$work"
 work=$(realpath "$work")
 
-# The median of the numbers on standard input.
-median() {
-  sort -n | awk '{value[NR] = $1}
-    END {print NR % 2 ? value[(NR + 1) / 2] : (value[NR / 2] + value[NR / 2 + 1]) / 2}'
-}
+. "$(dirname "$0")/whole_runs.sh"
 
 # PROGRAM ANSWERS FOLDER INPUT...: the folder made with links to the inputs,
 # one run to leave the outputs, the floor, then the timed runs.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cfenv>
 #include <condition_variable>
 #include <mutex>
@@ -84,17 +85,24 @@ void run_parallel(std::int64_t count, int threads, LoopBody body) {
     large_slots.assign(static_cast<std::size_t>(most), 0);
     slots = large_slots.data();
   }
+  // The iterations in pieces, a few a thread, taken in turn from a counter:
+  // a worker that the system sets aside leaves its pieces to the others.
+  const std::int64_t pieces = std::min<std::int64_t>(count, std::int64_t{most} * pieces_a_thread);
+  std::atomic<std::int64_t> next_piece{0};
   int threads_used = 1;
 #pragma omp parallel num_threads(most)
   {
     const int h = omp_get_thread_num();
-    const int team_size = omp_get_num_threads();
-    const Range range = split_static(count, team_size, h);
-    if (range.begin < range.end) {
+    for (;;) {
+      const std::int64_t piece = next_piece.fetch_add(1, std::memory_order_relaxed);
+      if (piece >= pieces) {
+        break;
+      }
+      const Range range = piece_of(count, pieces, piece);
       body(range.begin, range.end);
     }
     if (h == 0) {
-      threads_used = team_size;
+      threads_used = omp_get_num_threads();
     } else {
       slots[h] = std::fetestexcept(FE_ALL_EXCEPT);
       std::feclearexcept(FE_ALL_EXCEPT);

@@ -1,7 +1,8 @@
 // The parallel loops of the transform: a loop over one flattened index whose
-// iterations are split into contiguous ranges, one per thread, with no
-// reductions, locks or atomics, so that the results do not depend on the
-// number of threads.
+// iterations are cut into contiguous pieces that the threads take in turn,
+// with no reductions or locks, and every iteration computed the same way
+// whoever takes it, so that the results do not depend on the number of
+// threads nor on which thread took which piece.
 #pragma once
 
 #include <cstdint>
@@ -15,15 +16,19 @@ struct Range {
   std::int64_t end;
 };
 
-// The contiguous share of thread h (0-based) of count iterations over
-// threads threads: the first count % threads threads take one more.
-constexpr Range split_static(std::int64_t count, std::int64_t threads, std::int64_t h) {
-  const std::int64_t q = count / threads;
-  const std::int64_t r = count % threads;
-  const std::int64_t size = h < r ? q + 1 : q;
-  const std::int64_t begin = h < r ? h * size : h * size + r;
+// Piece k (0-based) of count iterations cut in `pieces` contiguous pieces:
+// the first count % pieces pieces take one more iteration.
+constexpr Range piece_of(std::int64_t count, std::int64_t pieces, std::int64_t k) {
+  const std::int64_t q = count / pieces;
+  const std::int64_t r = count % pieces;
+  const std::int64_t size = k < r ? q + 1 : q;
+  const std::int64_t begin = k < r ? k * size : k * size + r;
   return {begin, begin + size};
 }
+
+// Pieces a thread in a loop: enough for a late thread's to be taken by the
+// others, few enough that taking them costs nothing beside the work.
+constexpr int pieces_a_thread = 4;
 
 // A loop body taking a range [begin, end) of the loop's flattened index.
 class LoopBody {
@@ -40,8 +45,8 @@ private:
   void (*call_)(const void *, std::int64_t, std::int64_t);
 };
 
-// Forks `threads` threads (thread_count() when 0), each running
-// body over its share of count iterations, and joins them. The
+// Forks `threads` threads (thread_count() when 0), which run body over the
+// pieces of count iterations, and joins them. The
 // floating-point exception flags that the workers raise are raised on the
 // calling thread after the join.
 void run_parallel(std::int64_t count, int threads, LoopBody body);

@@ -212,7 +212,8 @@ void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, Writ
   PieceWindow window(output_of(unit), 2 * team);
   SharedWrite shared{unit,      count,  per_piece, (count + per_piece - 1) / per_piece,
                      write_one, &window};
-  run_on_team(team, format_pieces, &shared);
+  // Only the threads that have a piece are woken.
+  run_on_team(std::min(team, shared.pieces), format_pieces, &shared);
   if (window.failure()) {
     std::rethrow_exception(window.failure());
   }
@@ -345,13 +346,15 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       const std::size_t parts =
           std::clamp<std::size_t>(text.size() / part_bytes, 1, parts_a_thread * team);
       outcomes.assign(std::min(parts, statements), PartOutcome{});
-      for (std::size_t t = 0; t < team; ++t) {
-        runs[t].next.store(outcomes.size() * t / team, std::memory_order_relaxed);
-        runs[t].end = outcomes.size() * (t + 1) / team;
+      // Only the threads that have a part are woken.
+      const std::size_t round_team = std::min(team, outcomes.size());
+      for (std::size_t t = 0; t < round_team; ++t) {
+        runs[t].next.store(outcomes.size() * t / round_team, std::memory_order_relaxed);
+        runs[t].end = outcomes.size() * (t + 1) / round_team;
       }
       SharedRead shared{unit, text,     &marks,    statements, lines_each, outcomes.size(),
-                        next, read_one, &outcomes, runs.get(), team};
-      run_on_team(team, parse_parts, &shared);
+                        next, read_one, &outcomes, runs.get(), round_team};
+      run_on_team(round_team, parse_parts, &shared);
       const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
         return o.exception || o.failed_statement != SIZE_MAX;
       });

@@ -45,6 +45,10 @@ int capped_thread_count(int asked, int processors) {
   return std::min(asked, std::max(processors, smallest_thread_cap));
 }
 
+int default_thread_count(int processors) {
+  return std::clamp(processors, 1, most_useful_threads);
+}
+
 } // namespace detail
 
 namespace {
@@ -70,7 +74,8 @@ int thread_count() {
   static const int from_environment = [] {
     const int processors = processor_count();
     const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
-    return given > 0 ? detail::capped_thread_count(given, processors) : processors;
+    return given > 0 ? detail::capped_thread_count(given, processors)
+                     : detail::default_thread_count(processors);
   }();
   return from_environment;
 }
@@ -81,28 +86,43 @@ int set_thread_count(int count) { return count_set.exchange(std::max(count, 0));
 
 namespace {
 
+// The range is cut in pieces, a few a thread, that the threads take in turn
+// from a counter: a thread that the system sets aside for a while leaves its
+// pieces to the others instead of holding them all up at its end.
+constexpr std::size_t pieces_a_thread = 4;
+
 struct SharedRange {
   std::size_t count;
+  std::size_t pieces;
   ShareWork work;
   void *context;
+  std::atomic<std::size_t> next_piece{0};
 };
 
-void work_on_share(void *context, std::size_t thread, std::size_t team) {
-  const SharedRange &range = *static_cast<const SharedRange *>(context);
-  range.work(range.context, range.count * thread / team, range.count * (thread + 1) / team);
+void work_on_pieces(void *context, std::size_t, std::size_t) {
+  SharedRange &range = *static_cast<SharedRange *>(context);
+  for (;;) {
+    const std::size_t piece = range.next_piece.fetch_add(1, std::memory_order_relaxed);
+    if (piece >= range.pieces) {
+      return;
+    }
+    range.work(range.context, range.count * piece / range.pieces,
+               range.count * (piece + 1) / range.pieces);
+  }
 }
 
 } // namespace
 
 void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context) {
   const auto threads = static_cast<std::size_t>(thread_count());
-  const std::size_t team = std::min(threads, count / std::max<std::size_t>(smallest_share, 1));
+  const std::size_t most_pieces = count / std::max<std::size_t>(smallest_share, 1);
+  const std::size_t team = std::min(threads, most_pieces);
   if (team < 2 || in_team()) {
     work(context, 0, count);
     return;
   }
-  SharedRange range{count, work, context};
-  run_on_team(team, work_on_share, &range);
+  SharedRange range{count, std::min(most_pieces, team * pieces_a_thread), work, context};
+  run_on_team(team, work_on_pieces, &range);
 }
 
 } // namespace detail

@@ -8,12 +8,13 @@
 namespace ssi {
 
 // The number of threads the programs work with: the first count of
-// OMP_NUM_THREADS, as OpenMP reads it, or one a processor the process may
-// run on. A count above both the processors and 4 is lowered to the larger
-// of the two: threads beyond the processors only wait for one another (a
-// thousand made a run a hundred times slower), and beyond some thousands
-// they cannot all be started. Read without the OpenMP runtime, which a
-// program that runs no OpenMP loop then does not load.
+// OMP_NUM_THREADS, as OpenMP reads it, or else the default count for the
+// processors the process may run on (its affinity mask). A count asked for
+// above both the processors and 4 is lowered to the larger of the two:
+// threads beyond the processors only wait for one another (a thousand made
+// a run a hundred times slower), and beyond some thousands they cannot all
+// be started. Read without the OpenMP runtime, which a program that runs no
+// OpenMP loop then does not load.
 int thread_count();
 
 namespace detail {
@@ -28,6 +29,15 @@ constexpr int smallest_thread_cap = 4;
 // The count asked for, at most the larger of `processors` and
 // smallest_thread_cap.
 int capped_thread_count(int asked, int processors);
+// Past this many threads the full-scale runs of both programs go no faster:
+// their reading and writing are bound by the memory and the file system,
+// and on a 15-processor machine 8 threads ran gtmurve faster than 15 and
+// ptmurve as fast, for a quarter less processor time (the whole-run series
+// of bench/thread_scaling.sh, quiet and beside a load).
+constexpr int most_useful_threads = 8;
+// The count when OMP_NUM_THREADS sets none: one a processor, at most
+// most_useful_threads.
+int default_thread_count(int processors);
 // The first count of a list such as "4" or "4,2", blanks and a plus sign
 // allowed around it; 0 when there is none (no value, not a count, or 0).
 int first_thread_count(const char *list);
@@ -35,11 +45,13 @@ using ShareWork = void (*)(void *context, std::size_t begin, std::size_t end);
 void for_each_share(std::size_t count, std::size_t smallest_share, ShareWork work, void *context);
 } // namespace detail
 
-// Runs work(begin, end) over the indices 0 to count - 1 cut in one share a
-// thread, each share at least `smallest_share` long; with fewer indices,
-// one thread, or inside a shared loop, work(0, count) on the calling thread.
-// For work whose every index is done on its own, so that the outcome is the
-// same however the indices are shared.
+// Runs work(begin, end) over the indices 0 to count - 1 cut in pieces, a few
+// a thread and each at least `smallest_share` long, that the threads take in
+// turn; with fewer indices, one thread, or inside a shared loop,
+// work(0, count) on the calling thread. For work whose every index is done
+// on its own, so that the outcome is the same however the indices are
+// shared; the floating-point flags that any piece raises are raised on the
+// calling thread.
 template <class Work>
 void for_each_share(std::size_t count, std::size_t smallest_share, Work &&work) {
   using Callable = std::remove_reference_t<Work>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +26,12 @@ thread_local bool running_body = false;
 // processor for a time no one chose. Some tens of microseconds cover the gap
 // between two blocks of one loop (the held lines of a round counted, then
 // parsed) without spending much processor time at each wait.
+//
+// A helper that watches for 20 us, or 10 or 5, instead of 50 makes the
+// full-scale runs slower on 8 threads (ptmurve by 6 %, gtmurve by up to
+// 14 %): the gap between two blocks is often longer, and a helper woken from
+// its sleep comes too late to take its share, for little processor time
+// saved (1 to 5 %).
 template <class Ready>
 void wait_until(Ready ready, std::mutex &mutex, std::condition_variable &changed) {
   constexpr auto watch_time = std::chrono::microseconds(50);
@@ -78,8 +85,8 @@ public:
       std::lock_guard lock(mutex_);
       body_ = body;
       context_ = context;
+      closed_ = false;
       size_.store(size, std::memory_order_relaxed);
-      remaining_.store(size - 1, std::memory_order_relaxed);
       generation_.fetch_add(1, std::memory_order_release);
     }
     for (std::size_t helper = 0; helper + 1 < size; ++helper) {
@@ -88,7 +95,21 @@ public:
     running_body = true;
     body(context, 0, size);
     running_body = false;
-    wait_until([&] { return remaining_.load(std::memory_order_acquire) == 0; }, mutex_, finished_);
+    // The caller has done what no helper took: the block is closed to the
+    // helpers that have not come yet (asleep, or put aside by the system),
+    // and the caller waits only for the ones at work.
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    wait_until([&] { return at_work_.load(std::memory_order_acquire) == 0; }, mutex_, finished_);
+    // The floating-point flags that the helpers raised, raised here as if
+    // the caller had done all the work: the same flags whoever took which
+    // piece.
+    const int raised = raised_flags_.exchange(0, std::memory_order_relaxed);
+    if (raised != 0) {
+      std::feraiseexcept(raised);
+    }
   }
 
 private:
@@ -112,8 +133,8 @@ private:
   // A helper waits only for the blocks it has a share of: a block of a
   // smaller team neither wakes it nor starts its watch again, so that a
   // helper left out of many small blocks in a row sleeps instead of
-  // watching beside them. An included helper always takes its block before
-  // the next one starts (the caller waits for it), so none is missed.
+  // watching beside them. A helper that comes after the caller has closed
+  // its block leaves it to the next one.
   void serve(std::size_t index, std::condition_variable &wake) {
     std::uint64_t seen = 0;
     for (;;) {
@@ -133,6 +154,13 @@ private:
         if (ending_) {
           return;
         }
+        // Woken for a block that the caller closed before this helper took
+        // the lock, maybe with the next block already begun: that one only
+        // if it has a share for this helper.
+        if (closed_ || index >= size_.load(std::memory_order_relaxed)) {
+          continue;
+        }
+        at_work_.fetch_add(1, std::memory_order_relaxed);
         body = body_;
         context = context_;
         size = size_.load(std::memory_order_relaxed);
@@ -140,7 +168,12 @@ private:
       running_body = true;
       body(context, index, size);
       running_body = false;
-      if (remaining_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+      if (raised != 0) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        raised_flags_.fetch_or(raised, std::memory_order_relaxed);
+      }
+      if (at_work_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         { std::lock_guard lock(mutex_); }
         finished_.notify_all();
       }
@@ -153,9 +186,11 @@ private:
   std::vector<std::unique_ptr<std::condition_variable>> wakes_;
   std::condition_variable finished_;
   std::atomic<std::uint64_t> generation_{0};
-  std::atomic<std::size_t> remaining_{0};
+  std::atomic<std::size_t> at_work_{0}; // helpers in the block's body
+  std::atomic<int> raised_flags_{0};     // by the helpers, since the block began
   TeamBody body_ = nullptr;
   void *context_ = nullptr;
+  bool closed_ = false; // under mutex_: the caller has finished its body
   std::atomic<std::size_t> size_{0};
   std::atomic<bool> ending_{false};
   bool start_refused_ = false; // the calling thread's alone

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <atomic>
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "fft.h"
@@ -249,25 +252,36 @@ TEST(Transform, SameBitsWhateverTheThreadCount) {
   }
 }
 
-TEST(ParallelLoop, StaticContiguousSplit) {
-  // 10 iterations on 4 threads: 3, 3, 2, 2.
+TEST(ParallelLoop, ContiguousPieces) {
+  // 10 iterations in 4 pieces: 3, 3, 2, 2.
   const detail::Range expected[] = {{0, 3}, {3, 6}, {6, 8}, {8, 10}};
-  for (int h = 0; h < 4; ++h) {
-    EXPECT_EQ(detail::split_static(10, 4, h).begin, expected[h].begin) << "thread " << h;
-    EXPECT_EQ(detail::split_static(10, 4, h).end, expected[h].end) << "thread " << h;
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(detail::piece_of(10, 4, k).begin, expected[k].begin) << "piece " << k;
+    EXPECT_EQ(detail::piece_of(10, 4, k).end, expected[k].end) << "piece " << k;
   }
-  EXPECT_EQ(detail::split_static(1, 3, 2).begin, detail::split_static(1, 3, 2).end);
 }
 
+// The flags of a piece that a worker takes reach the calling thread: the
+// calling thread holds its first piece until a worker has done the last,
+// the only one that overflows.
 TEST(ParallelLoop, WorkerFlagsReachTheCallingThread) {
   std::feclearexcept(FE_ALL_EXCEPT);
-  // The last iteration belongs to the second thread.
   volatile double huge = 1e308;
-  detail::run_parallel(2, 2, detail::LoopBody([&](std::int64_t, std::int64_t end) {
-                         if (end == 2 && omp_get_thread_num() == 1) {
+  std::atomic<bool> last_done{false};
+  std::atomic<bool> last_on_a_worker{false};
+  detail::run_parallel(2, 2, detail::LoopBody([&](std::int64_t begin, std::int64_t end) {
+                         if (begin == 0 && omp_get_thread_num() == 0) {
+                           for (int k = 0; k < 5000 && !last_done; ++k) {
+                             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                           }
+                         }
+                         if (end == 2) {
+                           last_on_a_worker = omp_get_thread_num() != 0;
                            huge = huge * 10.0;
+                           last_done = true;
                          }
                        }));
+  EXPECT_TRUE(last_on_a_worker);
   EXPECT_TRUE(std::fetestexcept(FE_OVERFLOW));
   std::feclearexcept(FE_ALL_EXCEPT);
   // The worker cleared its own flags: a second loop raises nothing.
