@@ -18,9 +18,9 @@
 #include <limits>
 #include <vector>
 
-#include "fft.h"
-#include "parallel_loop.h"
-#include "units.h"
+#include "fft/fft.h"
+#include "fft/parallel_loop.h"
+#include "files/units.h"
 
 #if defined(SSI_HAVE_FFTW)
 #include <fftw3.h>

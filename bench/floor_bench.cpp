@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "real_digits.h"
+#include "records/real_digits.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <string>
 
-#include "dataset/dataset_writers.h"
-#include "units.h"
+#include "files/units.h"
+#include "generator/dataset/dataset_writers.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <random>
 #include <vector>
 
-#include "edit_output.h"
+#include "records/edit_output.h"
 
 #if SSI_HAVE_FMT
 #define FMT_HEADER_ONLY

@@ -24,8 +24,8 @@
 #include <thread>
 #include <vector>
 
-#include "edit_output.h"
-#include "real_digits.h"
+#include "records/edit_output.h"
+#include "records/real_digits.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <fast_float/fast_float.h>
 #endif
 
-#include "edit_input.h"
-#include "standard_form_real_parser.h"
+#include "records/edit_input.h"
+#include "tests/common/standard_form_real_parser.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "parallel_io.h"
-#include "record_io.h"
-#include "units.h"
+#include "files/units.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace {
 

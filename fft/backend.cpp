@@ -1,4 +1,4 @@
-#include "cnstop.h"
+#include "base/cnstop.h"
 #include "fft.h"
 #include "set_up.h"
 

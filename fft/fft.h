@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "stop.h"
+#include "base/stop.h"
 
 namespace ssi::fft {
 

@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "parallel_io.h"
 #include "parallel_loop.h"
+#include "records/parallel_io.h"
 
 namespace ssi::fft::detail {
 namespace {

@@ -1,10 +1,10 @@
 #include <array>
 #include <cmath>
 
+#include "base/stop.h"
 #include "fft.h"
-#include "record_io.h"
+#include "records/record_io.h"
 #include "set_up.h"
-#include "stop.h"
 
 namespace ssi::fft {
 

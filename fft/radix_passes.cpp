@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <type_traits>
 
-#include "check.h"
+#include "base/check.h"
 #include "complex_ops.h"
 #include "fft.h"
 #include "parallel_loop.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "stop.h"
+#include "base/stop.h"
 
 namespace ssi::fft::detail {
 

@@ -1,4 +1,4 @@
-#include "check.h"
+#include "base/check.h"
 #include "complex_ops.h"
 #include "fft.h"
 #include "parallel_loop.h"

@@ -2,9 +2,9 @@
 #include <string_view>
 #include <vector>
 
-#include "command_line.h"
-#include "program_main.h"
 #include "run.h"
+#include "run/command_line.h"
+#include "run/program_main.h"
 
 namespace {
 

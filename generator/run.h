@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "dataset/dataset_writers.h"
-#include "model/model.h"
+#include "generator/dataset/dataset_writers.h"
+#include "generator/model/model.h"
 
 namespace ssi::generator {
 

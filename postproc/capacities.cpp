@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "cnstop.h"
-#include "located_error.h"
+#include "base/cnstop.h"
+#include "base/located_error.h"
 #include "table_operations.h"
 
 namespace ssi::postproc {

@@ -3,11 +3,11 @@
 #include <span>
 #include <string>
 
-#include "record_io.h"
+#include "files/units.h"
+#include "records/record_io.h"
 #include "result_readers.h"
 #include "table_operations.h"
 #include "unit_numbers.h"
-#include "units.h"
 
 namespace ssi::postproc {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "handover.h"
+#include "handover/handover.h"
 #include "load_shape.h"
 #include "result_names.h"
 #include "result_tables.h"

@@ -1,6 +1,6 @@
 #include "load_shape.h"
 
-#include "numbers.h"
+#include "base/numbers.h"
 
 namespace ssi::postproc {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "handover.h"
+#include "handover/handover.h"
 
 namespace ssi::postproc {
 

@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "files/units.h"
 #include "result_writers.h"
 #include "unit_numbers.h"
-#include "units.h"
 
 namespace ssi::postproc {
 

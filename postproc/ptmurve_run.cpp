@@ -8,26 +8,26 @@
 #include <string>
 #include <string_view>
 
+#include "base/fixed_string.h"
+#include "base/progress.h"
 #include "capacities.h"
-#include "command_line.h"
-#include "dataset_lock.h"
-#include "fixed_string.h"
-#include "free_format.h"
-#include "handover.h"
+#include "files/dataset_lock.h"
+#include "handover/handover.h"
 #include "load_results.h"
 #include "output_files.h"
-#include "progress.h"
-#include "record_io.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
 #include "report_page.h"
+#include "run/command_line.h"
 #include <cctype>
 
-#include "command_line.h"
+#include "files/units.h"
 #include "result_names.h"
 #include "result_tables.h"
-#include "standard_output.h"
+#include "run/command_line.h"
+#include "run/standard_output.h"
 #include "table_operations.h"
 #include "unit_numbers.h"
-#include "units.h"
 
 namespace ssi::postproc {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "axis_ticks.h"
-#include "column_decimator.h"
-#include "numbers.h"
-#include "plot.h"
-#include "run_record.h"
+#include "base/numbers.h"
+#include "files/units.h"
+#include "report/axis_ticks.h"
+#include "report/column_decimator.h"
+#include "report/plot.h"
+#include "report/run_record.h"
 #include "unit_numbers.h"
-#include "units.h"
 
 namespace ssi::postproc {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "file_digests.h"
-#include "handover.h"
+#include "handover/handover.h"
 #include "load_results.h"
-#include "page.h"
 #include "ptmurve_run.h"
+#include "report/file_digests.h"
+#include "report/page.h"
 
 namespace ssi::postproc {
 

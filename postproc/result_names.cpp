@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "record_io.h"
+#include "records/record_io.h"
 
 namespace ssi::postproc {
 namespace {

@@ -4,9 +4,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "check.h"
-#include "parallel_io.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace ssi::postproc {
 namespace {

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/numbers.h"
 #include "capacities.h"
 #include "load_shape.h"
-#include "numbers.h"
 
 namespace ssi::postproc {
 

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "check.h"
-#include "free_format.h"
-#include "parallel_io.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "records/free_format.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace ssi::postproc {
 namespace {

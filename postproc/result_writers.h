@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "numbers.h"
+#include "base/numbers.h"
 
 namespace ssi::postproc {
 

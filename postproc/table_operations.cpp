@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "check.h"
-#include "parallel_io.h"
+#include "base/check.h"
+#include "records/parallel_io.h"
 
 namespace ssi::postproc {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <span>
 
-#include "numbers.h"
+#include "base/numbers.h"
 
-#include "handover.h"
+#include "handover/handover.h"
 
 namespace ssi::postproc {
 

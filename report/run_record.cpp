@@ -1,6 +1,6 @@
 #include "run_record.h"
 
-#include "stop.h"
+#include "base/stop.h"
 
 #include <algorithm>
 #include <cctype>

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "line_feeds.h"
-#include "thread_team.h"
+#include "threads/thread_team.h"
 
 namespace ssi::detail {
 

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <mutex>
 
+#include "base/notice.h"
 #include "commit_record.h"
-#include "notice.h"
 #include "paths.h"
 
 namespace ssi::detail {

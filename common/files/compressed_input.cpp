@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "stop.h"
+#include "base/stop.h"
 
 namespace ssi {
 namespace {

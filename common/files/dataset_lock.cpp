@@ -12,12 +12,12 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/notice.h"
+#include "base/stop.h"
 #include "commit_record.h"
 #include "leftovers.h"
 #include "link_rule.h"
-#include "notice.h"
 #include "paths.h"
-#include "stop.h"
 #include "temporaries.h"
 
 namespace ssi {

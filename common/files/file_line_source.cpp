@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/check.h"
+#include "base/diagnostic.h"
+#include "base/progress.h"
+#include "base/stop.h"
 #include "block_reader.h"
-#include "check.h"
-#include "diagnostic.h"
 #include "line_feeds.h"
-#include "progress.h"
-#include "stop.h"
-#include "thread_count.h"
+#include "threads/thread_count.h"
 
 namespace ssi::detail {
 namespace {

@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 
+#include "base/notice.h"
 #include "link_rule.h"
-#include "notice.h"
 #include "paths.h"
 
 namespace ssi::detail {

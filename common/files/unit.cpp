@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "diagnostic.h"
-#include "progress.h"
-#include "thread_count.h"
+#include "base/diagnostic.h"
+#include "base/progress.h"
+#include "threads/thread_count.h"
 #include "units.h"
 
 namespace ssi::detail {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "background_writer.h"
+#include "base/source_position.h"
 #include "line_sources.h"
 #include "output_buffer.h"
-#include "source_position.h"
 #include "temporaries.h"
 #include "units.h"
 

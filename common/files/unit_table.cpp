@@ -5,11 +5,11 @@
 
 #include <optional>
 
+#include "base/diagnostic.h"
+#include "base/notice.h"
+#include "base/stop.h"
 #include "commit.h"
-#include "diagnostic.h"
-#include "notice.h"
 #include "paths.h"
-#include "stop.h"
 
 namespace ssi::detail {
 

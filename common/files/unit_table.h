@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "source_position.h"
+#include "base/source_position.h"
 #include "temporaries.h"
 #include "unit.h"
 #include "units.h"

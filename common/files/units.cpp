@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
-#include "check.h"
+#include "base/check.h"
+#include "base/diagnostic.h"
+#include "base/fixed_string.h"
+#include "base/notice.h"
+#include "base/stop.h"
 #include "compressed_input.h"
-#include "diagnostic.h"
 #include "file_line_source.h"
-#include "fixed_string.h"
 #include "link_rule.h"
-#include "notice.h"
 #include "paths.h"
-#include "stop.h"
 #include "unit_table.h"
 
 namespace ssi {

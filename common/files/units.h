@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/source_position.h"
+#include "base/stop.h"
 #include "line_sources.h"
 #include "output_buffer.h"
-#include "source_position.h"
-#include "stop.h"
 
 namespace ssi {
 

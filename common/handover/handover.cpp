@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "cnstop.h"
-#include "free_format.h"
-#include "located_error.h"
-#include "record_io.h"
-#include "source_position.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "base/located_error.h"
+#include "base/source_position.h"
+#include "files/units.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
 
 namespace ssi::handover {
 Stop count_out_of_field(std::int64_t value) {

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fixed_string.h"
-#include "located_error.h"
+#include "base/fixed_string.h"
+#include "base/located_error.h"
 
 namespace ssi::handover {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "check.h"
+#include "base/check.h"
 #include "real_digits.h"
 
 namespace ssi::detail {

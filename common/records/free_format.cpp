@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "check.h"
+#include "base/check.h"
 #include "edit_input.h"
+#include "files/units.h"
 #include "item_cursor.h"
 #include "read_failure.h"
-#include "units.h"
 
 namespace ssi::detail {
 namespace {

@@ -2,7 +2,7 @@
 // traces, the hand-over file and a few numeric records.
 #pragma once
 
-#include "source_position.h"
+#include "base/source_position.h"
 #include <span>
 #include <string_view>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fixed_string.h"
+#include "base/fixed_string.h"
 
 namespace ssi::detail {
 

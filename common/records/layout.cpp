@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "check.h"
+#include "base/check.h"
 #include "layout_walker.h"
 
 namespace ssi {

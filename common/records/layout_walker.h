@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "check.h"
+#include "base/check.h"
 #include "layout.h"
 
 namespace ssi::detail {

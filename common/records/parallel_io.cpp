@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "line_feeds.h"
-#include "thread_team.h"
-#include "units.h"
+#include "files/line_feeds.h"
+#include "files/units.h"
+#include "threads/thread_team.h"
 
 namespace ssi {
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/source_position.h"
 #include "io_items.h"
 #include "record_io.h"
-#include "source_position.h"
-#include "thread_count.h"
+#include "threads/thread_count.h"
 
 namespace ssi {
 

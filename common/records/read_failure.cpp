@@ -1,6 +1,6 @@
 #include "read_failure.h"
 
-#include "located_error.h"
+#include "base/located_error.h"
 
 namespace ssi::detail {
 

@@ -5,15 +5,15 @@
 #include <optional>
 #include <string>
 
-#include "check.h"
-#include "diagnostic.h"
+#include "base/check.h"
+#include "base/diagnostic.h"
+#include "base/located_error.h"
 #include "edit_input.h"
 #include "edit_output.h"
+#include "files/units.h"
 #include "item_cursor.h"
 #include "layout_walker.h"
-#include "located_error.h"
 #include "read_failure.h"
-#include "units.h"
 
 namespace ssi::detail {
 namespace {

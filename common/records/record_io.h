@@ -7,7 +7,7 @@
 //   if (try_read(unit, coordinates, values) != IoStatus::ok) { ... }
 #pragma once
 
-#include "source_position.h"
+#include "base/source_position.h"
 #include <span>
 #include <string_view>
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <string>
 
+#include "base/stop.h"
 #include "messages.h"
-#include "stop.h"
 
 #ifndef SSI_VERSION
 #define SSI_VERSION "0.0.0"

@@ -10,8 +10,8 @@
 #include <system_error>
 #include <thread>
 
+#include "files/temporaries.h"
 #include "messages.h"
-#include "temporaries.h"
 
 namespace ssi {
 namespace {

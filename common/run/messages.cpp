@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "notice.h"
-#include "record_io.h"
-#include "units.h"
+#include "base/notice.h"
+#include "files/units.h"
+#include "records/record_io.h"
 
 namespace ssi {
 

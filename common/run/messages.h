@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "notice.h"
-#include "stop.h"
+#include "base/notice.h"
+#include "base/stop.h"
 
 namespace ssi {
 

@@ -6,13 +6,13 @@
 #include <new>
 #include <string>
 
-#include "dataset_lock.h"
-#include "free_format.h"
+#include "base/progress.h"
+#include "files/dataset_lock.h"
+#include "files/units.h"
 #include "messages.h"
-#include "progress.h"
-#include "record_io.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
 #include "standard_output.h"
-#include "units.h"
 
 namespace ssi {
 

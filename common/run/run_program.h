@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "stop.h"
+#include "base/stop.h"
 
 namespace ssi {
 

@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "free_format.h"
 #include "messages.h"
+#include "records/free_format.h"
 
 namespace ssi {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "units.h"
+#include "files/units.h"
 
 namespace ssi {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "fixed_string.h"
-#include "model/model.h"
-#include "model/numbered_names.h"
-#include "record_io.h"
+#include "base/fixed_string.h"
+#include "generator/model/model.h"
+#include "generator/model/numbered_names.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "cnstop.h"
-#include "commands/command_blocks.h"
-#include "commands/command_file.h"
-#include "free_format.h"
-#include "unit_numbers.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "command_blocks.h"
+#include "command_file.h"
+#include "files/units.h"
+#include "generator/unit_numbers.h"
+#include "records/free_format.h"
 
 namespace ssi::generator {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "model/model.h"
+#include "generator/model/model.h"
 
 namespace ssi::generator {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "commands/command_blocks.h"
+#include "command_blocks.h"
 
 namespace ssi::generator {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "cnstop.h"
-#include "commands/command_blocks.h"
-#include "located_error.h"
-#include "model/truncation.h"
+#include "base/cnstop.h"
+#include "base/located_error.h"
+#include "command_blocks.h"
+#include "generator/model/truncation.h"
 
 namespace ssi::generator {
 

@@ -2,7 +2,7 @@
 // and the interaction solution are written only when the run has more than
 // one sub-domain; the impedances and the field synthesis concern the
 // sub-domains beyond the structure's.
-#include "commands/command_blocks.h"
+#include "command_blocks.h"
 
 namespace ssi::generator {
 

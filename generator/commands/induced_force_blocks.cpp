@@ -3,9 +3,9 @@
 // unknowns, read back by the post-processor from the ".frc" files.
 #include <string>
 
-#include "commands/command_blocks.h"
-#include "free_format.h"
-#include "units.h"
+#include "command_blocks.h"
+#include "files/units.h"
+#include "records/free_format.h"
 
 namespace ssi::generator {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/command_blocks.h"
+#include "command_blocks.h"
 
 namespace ssi::generator {
 

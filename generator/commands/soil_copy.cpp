@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "cnstop.h"
-#include "commands/command_blocks.h"
-#include "input/line_scanner.h"
-#include "located_error.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "base/located_error.h"
+#include "command_blocks.h"
+#include "files/units.h"
+#include "generator/input/line_scanner.h"
 
 namespace ssi::generator {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
-#include "commands/command_blocks.h"
-#include "free_format.h"
-#include "units.h"
+#include "base/check.h"
+#include "command_blocks.h"
+#include "files/units.h"
+#include "records/free_format.h"
 
 namespace ssi::generator {
 

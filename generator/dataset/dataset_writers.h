@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "model/model.h"
+#include "generator/model/model.h"
 
 namespace ssi::generator {
 

@@ -1,8 +1,8 @@
 // One generalised-load file: for each structure item of the load, its
 // generalised force on every static and then every dynamic mode.
-#include "check.h"
-#include "dataset/dataset_writers.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "dataset_writers.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

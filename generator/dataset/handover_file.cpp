@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "dataset/dataset_writers.h"
-#include "handover.h"
-#include "located_error.h"
-#include "stop.h"
+#include "base/located_error.h"
+#include "base/stop.h"
+#include "dataset_writers.h"
+#include "handover/handover.h"
 
 namespace ssi::generator {
 

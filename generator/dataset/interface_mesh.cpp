@@ -1,8 +1,8 @@
 // The interface mesh file: a heading, the node coordinates and one line per
 // element with its node numbers and its group.
-#include "check.h"
-#include "dataset/dataset_writers.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "dataset_writers.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "check.h"
-#include "dataset/dataset_writers.h"
-#include "parallel_io.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "dataset_writers.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

@@ -2,10 +2,10 @@
 // each dynamic mode its frequency, mass and damping with its coupling
 // columns. Every column is one statement, so every column starts a line.
 // The modal stiffness read from the exchange file is not written.
-#include "check.h"
-#include "dataset/dataset_writers.h"
-#include "parallel_io.h"
-#include "record_io.h"
+#include "base/check.h"
+#include "dataset_writers.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

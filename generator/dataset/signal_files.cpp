@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
-#include "cnstop.h"
-#include "dataset/dataset_writers.h"
-#include "fft.h"
-#include "located_error.h"
-#include "model/numbered_names.h"
-#include "record_io.h"
-#include "stop.h"
-#include "unit_numbers.h"
-#include "units.h"
+#include "base/check.h"
+#include "base/cnstop.h"
+#include "base/located_error.h"
+#include "base/stop.h"
+#include "dataset_writers.h"
+#include "fft/fft.h"
+#include "files/units.h"
+#include "generator/model/numbered_names.h"
+#include "generator/unit_numbers.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

@@ -1,18 +1,18 @@
 // The keyword loop: each significant line of the exchange file, then of the
 // options file, starts with a keyword (its first four characters) that
 // names the handler of the rest of the line and of the lines after it.
-#include "input/keyword_files.h"
+#include "keyword_files.h"
 
 #include <array>
 
-#include "compressed_input.h"
-#include "free_format.h"
-#include "input/keyword_handlers.h"
-#include "progress.h"
-#include "record_io.h"
-#include "standard_output.h"
-#include "stop.h"
-#include "units.h"
+#include "base/progress.h"
+#include "base/stop.h"
+#include "files/compressed_input.h"
+#include "files/units.h"
+#include "keyword_handlers.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
+#include "run/standard_output.h"
 
 namespace ssi::generator {
 

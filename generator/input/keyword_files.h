@@ -2,8 +2,8 @@
 // file on unit 10 into the generator model.
 #pragma once
 
-#include "model/model.h"
-#include "unit_numbers.h"
+#include "generator/model/model.h"
+#include "generator/unit_numbers.h"
 
 namespace ssi::generator {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "input/keyword_files.h"
-#include "input/line_scanner.h"
-#include "located_error.h"
-#include "model/model.h"
-#include "units.h"
+#include "base/located_error.h"
+#include "files/units.h"
+#include "generator/model/model.h"
+#include "keyword_files.h"
+#include "line_scanner.h"
 
 namespace ssi::generator::detail {
 

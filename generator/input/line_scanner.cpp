@@ -1,15 +1,15 @@
-#include "input/line_scanner.h"
+#include "line_scanner.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "check.h"
-#include "cnstop.h"
-#include "free_format.h"
-#include "model/indexed_table.h"
-#include "parallel_io.h"
-#include "record_io.h"
-#include "units.h"
+#include "base/check.h"
+#include "base/cnstop.h"
+#include "files/units.h"
+#include "generator/model/indexed_table.h"
+#include "records/free_format.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

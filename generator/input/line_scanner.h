@@ -8,9 +8,9 @@
 #include <span>
 #include <string_view>
 
-#include "fixed_string.h"
-#include "located_error.h"
-#include "source_position.h"
+#include "base/fixed_string.h"
+#include "base/located_error.h"
+#include "base/source_position.h"
 
 namespace ssi::generator {
 

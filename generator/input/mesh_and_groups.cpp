@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <limits>
 
-#include "cnstop.h"
-#include "free_format.h"
-#include "input/keyword_files.h"
-#include "input/keyword_handlers.h"
-#include "record_io.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "files/units.h"
+#include "keyword_files.h"
+#include "keyword_handlers.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
 
 namespace ssi::generator::detail {
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "cnstop.h"
-#include "free_format.h"
-#include "input/keyword_files.h"
-#include "input/keyword_handlers.h"
-#include "model/truncation.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "files/units.h"
+#include "generator/model/truncation.h"
+#include "keyword_files.h"
+#include "keyword_handlers.h"
+#include "records/free_format.h"
 
 namespace ssi::generator::detail {
 

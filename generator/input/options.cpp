@@ -1,12 +1,12 @@
 // The options file. Numbers are taken leniently: a malformed word gives 0
 // and no message.
-#include "cnstop.h"
-#include "free_format.h"
-#include "input/keyword_files.h"
-#include "input/keyword_handlers.h"
-#include "record_io.h"
-#include "standard_output.h"
-#include "units.h"
+#include "base/cnstop.h"
+#include "files/units.h"
+#include "keyword_files.h"
+#include "keyword_handlers.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
+#include "run/standard_output.h"
 
 namespace ssi::generator::detail {
 

@@ -1,4 +1,4 @@
-#include "model/growing_table.h"
+#include "growing_table.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 #include <span>
 #include <type_traits>
 
-#include "check.h"
+#include "base/check.h"
 
 namespace ssi::generator {
 

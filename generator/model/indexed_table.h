@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <span>
 
-#include "check.h"
-#include "numbers.h"
+#include "base/check.h"
+#include "base/numbers.h"
 
 namespace ssi::generator {
 

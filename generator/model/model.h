@@ -16,11 +16,11 @@
 #include <span>
 #include <string_view>
 
-#include "fixed_string.h"
-#include "handover.h"
-#include "located_error.h"
-#include "model/growing_table.h"
-#include "model/indexed_table.h"
+#include "base/fixed_string.h"
+#include "base/located_error.h"
+#include "growing_table.h"
+#include "handover/handover.h"
+#include "indexed_table.h"
 
 namespace ssi::generator {
 

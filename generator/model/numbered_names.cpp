@@ -1,6 +1,6 @@
-#include "model/numbered_names.h"
+#include "numbered_names.h"
 
-#include "record_io.h"
+#include "records/record_io.h"
 
 namespace ssi::generator {
 

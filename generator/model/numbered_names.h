@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "check.h"
-#include "fixed_string.h"
+#include "base/check.h"
+#include "base/fixed_string.h"
 
 namespace ssi::generator {
 

@@ -1,4 +1,4 @@
-#include "report/report_page.h"
+#include "report_page.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "axis_ticks.h"
-#include "column_decimator.h"
-#include "page.h"
-#include "plot.h"
-#include "run_record.h"
-#include "unit_numbers.h"
-#include "units.h"
+#include "files/units.h"
+#include "generator/unit_numbers.h"
+#include "report/axis_ticks.h"
+#include "report/column_decimator.h"
+#include "report/page.h"
+#include "report/plot.h"
+#include "report/run_record.h"
 
 namespace ssi::generator {
 

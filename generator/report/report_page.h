@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dataset/dataset_writers.h"
-#include "file_digests.h"
-#include "model/model.h"
+#include "generator/dataset/dataset_writers.h"
+#include "generator/model/model.h"
+#include "report/file_digests.h"
 
 namespace ssi::generator {
 

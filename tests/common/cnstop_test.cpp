@@ -4,8 +4,8 @@
 #include <cfenv>
 #include <string>
 
-#include "cnstop.h"
-#include "run_program.h"
+#include "base/cnstop.h"
+#include "run/run_program.h"
 #include "test_support.h"
 
 namespace ssi {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "stop.h"
+#include "base/stop.h"
+#include "run/command_line.h"
 
 namespace ssi {
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "dataset_lock.h"
-#include "commit.h"
+#include "files/commit.h"
+#include "files/dataset_lock.h"
 #include "support/scratch_folder.h"
 #include "test_support.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "edit_input.h"
-#include "edit_output.h"
+#include "records/edit_input.h"
+#include "records/edit_output.h"
 
 namespace ssi::detail {
 namespace {

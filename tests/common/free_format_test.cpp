@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fixed_string.h"
+#include "base/fixed_string.h"
 #include "test_support.h"
 
 namespace ssi {

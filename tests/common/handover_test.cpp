@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "handover.h"
+#include "files/units.h"
+#include "handover/handover.h"
 #include "test_support.h"
-#include "units.h"
 
 namespace ssi::handover {
 namespace {

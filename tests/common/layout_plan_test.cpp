@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout_walker.h"
+#include "records/layout_walker.h"
 #include "test_support.h"
 
 namespace ssi {

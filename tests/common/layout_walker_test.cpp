@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "layout.h"
-#include "layout_walker.h"
+#include "records/layout.h"
+#include "records/layout_walker.h"
 
 namespace ssi::detail {
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "link_rule.h"
+#include "files/link_rule.h"
 #include "support/scratch_folder.h"
 #include "test_support.h"
 

@@ -21,15 +21,15 @@
 
 #include <gtest/gtest.h>
 
-#include "block_reader.h"
-#include "line_feeds.h"
-#include "parallel_io.h"
-#include "record_io.h"
-#include "run_program.h"
+#include "files/block_reader.h"
+#include "files/line_feeds.h"
+#include "files/units.h"
+#include "records/parallel_io.h"
+#include "records/record_io.h"
+#include "run/run_program.h"
 #include "support/files.h"
 #include "support/shared_loops.h"
-#include "thread_team.h"
-#include "units.h"
+#include "threads/thread_team.h"
 
 namespace ssi {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "free_format.h"
-#include "progress.h"
-#include "run_program.h"
-#include "units.h"
+#include "base/progress.h"
+#include "files/units.h"
+#include "records/free_format.h"
+#include "run/run_program.h"
 
 int main(int argc, char **argv) {
   if (argc != 4) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "edit_output.h"
-#include "real_digits.h"
+#include "records/edit_output.h"
+#include "records/real_digits.h"
 
 namespace ssi::detail {
 namespace {

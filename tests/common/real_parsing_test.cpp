@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "edit_input.h"
+#include "records/edit_input.h"
 #include "standard_form_real_parser.h"
 
 namespace ssi::detail {

@@ -11,9 +11,9 @@
 #include <set>
 #include <string>
 
-#include "dataset_lock.h"
-#include "commit.h"
-#include "run_program.h"
+#include "files/commit.h"
+#include "files/dataset_lock.h"
+#include "run/run_program.h"
 #include "support/scratch_folder.h"
 #include "test_support.h"
 

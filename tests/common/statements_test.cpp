@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fixed_string.h"
-#include "run_program.h"
+#include "base/fixed_string.h"
+#include "run/run_program.h"
 #include "test_support.h"
 
 namespace ssi {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "free_format.h"
-#include "record_io.h"
-#include "run_program.h"
+#include "files/units.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
+#include "run/run_program.h"
 #include "support/files.h"
 #include "support/unit_output.h"
-#include "units.h"
 
 namespace ssi::testing {
 

@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "support/shared_loops.h"
-#include "thread_count.h"
-#include "thread_team.h"
+#include "threads/thread_count.h"
+#include "threads/thread_team.h"
 
 namespace ssi {
 namespace {

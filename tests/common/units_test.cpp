@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "fixed_string.h"
-#include "messages.h"
-#include "run_program.h"
+#include "base/fixed_string.h"
+#include "run/messages.h"
+#include "run/run_program.h"
 #include "test_support.h"
 
 namespace ssi {

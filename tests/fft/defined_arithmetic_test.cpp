@@ -11,8 +11,8 @@
 #include <span>
 #include <vector>
 
-#include "fft.h"
-#include "units.h"
+#include "fft/fft.h"
+#include "files/units.h"
 
 namespace ssi::fft {
 namespace {

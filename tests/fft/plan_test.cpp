@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "fft.h"
-#include "set_up.h"
-#include "run_program.h"
-#include "units.h"
+#include "fft/fft.h"
+#include "fft/set_up.h"
+#include "files/units.h"
+#include "run/run_program.h"
 
 namespace ssi::fft {
 namespace {

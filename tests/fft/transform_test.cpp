@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "fft.h"
-#include "parallel_loop.h"
-#include "units.h"
+#include "fft/fft.h"
+#include "fft/parallel_loop.h"
+#include "files/units.h"
 
 namespace ssi::fft {
 namespace {

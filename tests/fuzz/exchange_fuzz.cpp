@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "input/keyword_files.h"
-#include "model/model.h"
-#include "stop.h"
-#include "units.h"
+#include "generator/input/keyword_files.h"
+#include "generator/model/model.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   ssi::fuzz::prepare_process();

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/units.h"
 #include "support/files.h"
-#include "thread_count.h"
-#include "units.h"
+#include "threads/thread_count.h"
 
 namespace ssi::fuzz {
 

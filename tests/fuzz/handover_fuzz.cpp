@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "handover.h"
-#include "stop.h"
-#include "units.h"
+#include "handover/handover.h"
 
 namespace {
 constexpr int handover_unit = 14;

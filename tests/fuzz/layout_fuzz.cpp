@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "fixed_string.h"
-#include "free_format.h"
+#include "base/fixed_string.h"
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "record_io.h"
-#include "stop.h"
-#include "units.h"
+#include "records/free_format.h"
+#include "records/record_io.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "ptmurve_run.h"
-#include "stop.h"
-#include "units.h"
+#include "postproc/ptmurve_run.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "result_readers.h"
-#include "stop.h"
-#include "units.h"
+#include "postproc/result_readers.h"
 
 namespace {
 constexpr int result_unit = 11;

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "commands/command_blocks.h"
+#include "base/stop.h"
+#include "files/units.h"
 #include "fuzz_support.h"
-#include "stop.h"
-#include "units.h"
+#include "generator/commands/command_blocks.h"
 
 namespace {
 // The units the command-file writer copies with.

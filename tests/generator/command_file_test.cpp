@@ -7,10 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "commands/command_blocks.h"
-#include "commands/command_file.h"
+#include "generator/commands/command_blocks.h"
+#include "generator/commands/command_file.h"
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

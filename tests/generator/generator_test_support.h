@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "input/keyword_files.h"
-#include "model/model.h"
-#include "run_program.h"
+#include "files/units.h"
+#include "generator/input/keyword_files.h"
+#include "generator/model/model.h"
+#include "run/run_program.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/unit_output.h"
-#include "units.h"
 
 namespace ssi::generator::testing {
 

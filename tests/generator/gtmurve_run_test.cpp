@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "dataset/dataset_writers.h"
+#include "generator/dataset/dataset_writers.h"
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -2,9 +2,9 @@
 // group lists and blocks of reals.
 #include <vector>
 
+#include "generator/input/line_scanner.h"
 #include "generator_test_support.h"
-#include "input/line_scanner.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

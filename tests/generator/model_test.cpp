@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "model/growing_table.h"
-#include "model/indexed_table.h"
-#include "model/model.h"
-#include "model/numbered_names.h"
+#include "generator/model/growing_table.h"
+#include "generator/model/indexed_table.h"
+#include "generator/model/model.h"
+#include "generator/model/numbered_names.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/dataset_writers.h"
+#include "generator/dataset/dataset_writers.h"
 #include "generator_test_support.h"
 
 namespace ssi::generator {

@@ -22,7 +22,7 @@
 
 #include "generator_test_support.h"
 #include "refusal_rows.h"
-#include "run_program.h"
+#include "run/run_program.h"
 #include "support/diagnostic_expectations.h"
 #include "support/row_names.h"
 namespace ssi::generator {

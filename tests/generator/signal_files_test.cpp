@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dataset/dataset_writers.h"
-#include "fft.h"
+#include "fft/fft.h"
+#include "generator/dataset/dataset_writers.h"
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

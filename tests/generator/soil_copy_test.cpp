@@ -1,8 +1,8 @@
 // The copy of the layered-soil file: replaced and dropped lines, 80-column
 // records, and the refusal of an incomplete file.
-#include "commands/command_blocks.h"
+#include "generator/commands/command_blocks.h"
 #include "generator_test_support.h"
-#include "run_program.h"
+#include "run/run_program.h"
 
 namespace ssi::generator {
 namespace {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "run_program.h"
+#include "files/units.h"
+#include "run/run_program.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
-#include "units.h"
 
 namespace ssi::testing {
 

@@ -4,12 +4,12 @@
 #include <complex>
 #include <vector>
 
-#include "fixed_string.h"
+#include "base/fixed_string.h"
+#include "files/units.h"
+#include "postproc/result_readers.h"
 #include "postproc_support.h"
-#include "record_io.h"
-#include "result_readers.h"
-#include "run_program.h"
-#include "units.h"
+#include "records/record_io.h"
+#include "run/run_program.h"
 
 namespace ssi::postproc {
 namespace {

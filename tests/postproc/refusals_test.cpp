@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "messages.h"
+#include "postproc/ptmurve_run.h"
 #include "postproc_support.h"
-#include "ptmurve_run.h"
+#include "run/messages.h"
 #include "support/diagnostic_expectations.h"
 #include "support/row_names.h"
 

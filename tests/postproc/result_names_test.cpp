@@ -2,9 +2,9 @@
 // the load, and the bytes of their names.
 #include <gtest/gtest.h>
 
-#include "handover.h"
-#include "load_shape.h"
-#include "result_names.h"
+#include "handover/handover.h"
+#include "postproc/load_shape.h"
+#include "postproc/result_names.h"
 
 namespace ssi::postproc {
 namespace {

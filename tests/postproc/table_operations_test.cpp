@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "load_shape.h"
-#include "parallel_io.h"
-#include "result_tables.h"
-#include "table_operations.h"
+#include "postproc/load_shape.h"
+#include "postproc/result_tables.h"
+#include "postproc/table_operations.h"
+#include "records/parallel_io.h"
 
 namespace ssi::postproc {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "files/units.h"
+#include "postproc/result_writers.h"
 #include "postproc_support.h"
-#include "record_io.h"
-#include "result_writers.h"
-#include "units.h"
+#include "records/record_io.h"
 
 namespace ssi::postproc {
 namespace {

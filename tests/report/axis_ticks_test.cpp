@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "axis_ticks.h"
+#include "report/axis_ticks.h"
 
 namespace ssi::report {
 namespace {

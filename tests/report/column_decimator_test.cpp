@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "column_decimator.h"
+#include "report/column_decimator.h"
 
 namespace ssi::report {
 namespace {

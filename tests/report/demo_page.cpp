@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "column_decimator.h"
-#include "page.h"
+#include "report/column_decimator.h"
+#include "report/page.h"
 
 using namespace ssi::report;
 

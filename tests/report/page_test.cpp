@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "page.h"
+#include "report/page.h"
 
 namespace ssi::report {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plot.h"
+#include "report/plot.h"
 
 namespace ssi::report {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "file_digests.h"
-#include "run_record.h"
+#include "report/file_digests.h"
+#include "report/run_record.h"
 
 namespace ssi::report {
 namespace {

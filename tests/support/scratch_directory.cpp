@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "support/files.h"
+#include "files.h"
 
 namespace {
 

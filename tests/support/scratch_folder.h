@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "support/files.h"
-#include "units.h"
+#include "files.h"
+#include "files/units.h"
 
 namespace ssi::testing {
 

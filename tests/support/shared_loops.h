@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "parallel_io.h"
-#include "thread_count.h"
+#include "records/parallel_io.h"
+#include "threads/thread_count.h"
 
 namespace ssi::testing {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "support/files.h"
-#include "units.h"
+#include "files.h"
+#include "files/units.h"
 
 namespace ssi::testing {
 
