@@ -92,6 +92,9 @@ int open_lock_file(const std::string &path, const std::string &given) {
       }
       refuse(given, "verrou impossible", create_error);
     }
+    if (named.st_nlink == 0) {
+      continue; // removed by the run that held it while this one looked
+    }
     uid_t folder_owner = 0;
     const bool sticky = is_sticky_folder(path, folder_owner);
     if (S_ISLNK(named.st_mode)) {
