@@ -10,7 +10,6 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,14 +35,21 @@ std::string hexadecimal(const unsigned char *bytes, unsigned int length) {
 }
 
 // libcrypto's EVP calls, loaded at the first digest: linked in, the library
-// would cost every run its loading (about a millisecond), page or not.
+// would cost every run its loading (about a millisecond), page or not. Their
+// types are the library's stable interface, declared here, so that building
+// needs neither its headers nor the library itself (a cross build has
+// neither).
+struct DigestContext; // EVP_MD_CTX
+struct DigestKind;    // EVP_MD
+struct Engine;        // ENGINE
+constexpr std::size_t largest_digest = 64; // EVP_MAX_MD_SIZE
 struct Crypto {
-  decltype(&EVP_MD_CTX_new) context_new = nullptr;
-  decltype(&EVP_MD_CTX_free) context_free = nullptr;
-  decltype(&EVP_sha256) sha256 = nullptr;
-  decltype(&EVP_DigestInit_ex) init = nullptr;
-  decltype(&EVP_DigestUpdate) update = nullptr;
-  decltype(&EVP_DigestFinal_ex) finish = nullptr;
+  DigestContext *(*context_new)() = nullptr;
+  void (*context_free)(DigestContext *) = nullptr;
+  const DigestKind *(*sha256)() = nullptr;
+  int (*init)(DigestContext *, const DigestKind *, Engine *) = nullptr;
+  int (*update)(DigestContext *, const void *, std::size_t) = nullptr;
+  int (*finish)(DigestContext *, unsigned char *, unsigned int *) = nullptr;
   bool loaded = false;
 };
 
@@ -100,7 +106,7 @@ public:
   }
   // Empty when libcrypto failed or is not there.
   std::string finish() {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    std::array<unsigned char, largest_digest> digest{};
     unsigned int length = 0;
     if (!good_ || crypto_.finish(context_, digest.data(), &length) != 1) {
       return "";
@@ -110,7 +116,7 @@ public:
 
 private:
   const Crypto &crypto_;
-  EVP_MD_CTX *context_ = nullptr;
+  DigestContext *context_ = nullptr;
   bool good_ = false;
 };
 
