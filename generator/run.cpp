@@ -292,7 +292,9 @@ void lock_outputs(const Model &model, std::string_view page_file) {
                                      {g, &is_working_output, true}};
   const std::string_view soil = up_to_blank(model.answers.soil_file.view());
   if (!soil.empty()) {
-    folders.push_back({std::string(soil) + "_inc", nullptr, false});
+    // Written for inclined waves only: its name is checked when it is opened,
+    // which comes before anything that is written in place (fort.7).
+    folders.push_back({std::string(soil) + "_inc", nullptr, false, false});
   }
   if (!page_file.empty()) {
     folders.push_back({std::string(page_file), nullptr, false});

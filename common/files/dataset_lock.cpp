@@ -299,7 +299,9 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
   // Before anything is written: a link or a file at an output's name that
   // the run may not follow or write refuses the run now, not half-way.
   for (const DatasetFolder &folder : folders) {
-    refuse_unwritable_outputs(folder);
+    if (folder.always_written) {
+      refuse_unwritable_outputs(folder);
+    }
   }
 }
 

@@ -33,6 +33,10 @@ struct DatasetFolder {
   std::string base;
   bool (*is_output)(std::string_view ending) = nullptr;
   bool in_set = true;
+  // False for an output that only some runs write (the soil file's copy):
+  // its name is checked when it is opened, not refused in advance for a
+  // run that will not write it.
+  bool always_written = true;
 };
 
 // Locks every folder in a fixed order (whatever order the runs give them

@@ -271,6 +271,18 @@ for owner in "$user" 0; do
   echo "a link of uid $owner at seisme.freq: followed"
 done
 
+# A colleague's copy of the shared soil file: a run that writes no copy (no
+# inclined waves) goes on; the copy is checked only where it is written.
+plant "$other" sh -c 'echo "the other user s copy" > soil.solg5_inc'
+status=0
+run_as "$user" gtmurve "${generator_arguments[@]}" || status=$?
+[ "$status" = 0 ] || fail "a colleague's soil copy, no inclined waves: status $status: $(head -n 1 "$logs/err.txt")"
+[ "$(cat "$shared/soil.solg5_inc")" = "the other user s copy" ] ||
+  fail "a colleague's soil copy, no inclined waves: the copy was touched"
+rm -f "$shared/soil.solg5_inc"
+undo_case
+echo "a colleague's soil copy, no inclined waves: the run went on"
+
 # A folder that a group shares (not sticky): a colleague's run waits for the
 # user's, whose lock file the group may open, and then writes its files.
 group=12100 group_folder="$scratch/group"
