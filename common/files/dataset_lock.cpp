@@ -56,15 +56,6 @@ std::string real_lock_path(const std::string &base) {
   throw Stop{.status = exit_refused, .notice = Notice{file, std::move(what), error_number, {}}};
 }
 
-bool is_sticky_folder(const std::string &path, uid_t &owner) {
-  struct stat status {};
-  if (::stat(detail::folder_for_calls(detail::folder_of(path)).c_str(), &status) != 0) {
-    return false;
-  }
-  owner = status.st_uid;
-  return (status.st_mode & S_ISVTX) != 0;
-}
-
 // The lock file's mode: its owner and the folder's group may open it, so
 // that colleagues sharing a folder wait for each other; others may not, so
 // that nobody else can hold it.
@@ -95,8 +86,8 @@ int open_lock_file(const std::string &path, const std::string &given) {
     if (named.st_nlink == 0) {
       continue; // removed by the run that held it while this one looked
     }
-    uid_t folder_owner = 0;
-    const bool sticky = is_sticky_folder(path, folder_owner);
+    unsigned folder_owner = 0;
+    const bool sticky = detail::is_sticky(detail::folder_of(path), folder_owner);
     if (S_ISLNK(named.st_mode)) {
       refuse(given, "lien de " + detail::user_called(named.st_uid) +
                         " a la place du verrou : execution refusee");
@@ -306,14 +297,7 @@ void lock_dataset(const std::vector<DatasetFolder> &folders) {
 }
 
 void refuse_if_not_writable(const std::string &name) {
-  const detail::WritingName followed = detail::follow_for_writing(name);
-  if (followed.refused_file) {
-    std::string refusal = followed.refusal;
-    if (!detail::same_name(*followed.refused_file, name)) {
-      refusal += " (" + *followed.refused_file + ")";
-    }
-    refuse(name, std::move(refusal));
-  }
+  detail::refuse_if_refused(detail::follow_for_writing(name), name);
 }
 
 bool names_one_of(const std::string &path, const DatasetFolder &files) {

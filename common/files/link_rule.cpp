@@ -7,6 +7,9 @@
 #include <deque>
 #include <vector>
 
+#include "base/stop.h"
+#include "paths.h"
+
 namespace ssi::detail {
 namespace {
 
@@ -27,8 +30,9 @@ std::deque<std::string> components_of(std::string_view path) {
   return parts;
 }
 
-// The folder a link or file of `folder` is judged in: sticky, and its owner.
-bool is_sticky(const std::string &folder, uid_t &owner) {
+} // namespace
+
+bool is_sticky(const std::string &folder, unsigned &owner) {
   struct stat status {};
   if (::stat(folder.empty() ? "." : folder.c_str(), &status) != 0) {
     return false;
@@ -37,7 +41,16 @@ bool is_sticky(const std::string &folder, uid_t &owner) {
   return (status.st_mode & S_ISVTX) != 0;
 }
 
-} // namespace
+void refuse_if_refused(const WritingName &followed, const std::string &name) {
+  if (!followed.refused_file) {
+    return;
+  }
+  std::string refusal = followed.refusal;
+  if (!same_name(*followed.refused_file, name)) {
+    refusal += " (" + *followed.refused_file + ")";
+  }
+  throw Stop{.status = exit_refused, .notice = Notice{name, std::move(refusal), 0, {}}};
+}
 
 std::string user_called(unsigned uid) {
   struct passwd entry {};
@@ -100,7 +113,7 @@ WritingName follow_for_writing(const std::string &path) {
       done.parts.insert(done.parts.end(), rest.begin(), rest.end());
       break;
     }
-    uid_t folder_owner = 0;
+    unsigned folder_owner = 0;
     if (S_ISLNK(status.st_mode)) {
       if (is_sticky(done.folder(), folder_owner) && status.st_uid != user &&
           status.st_uid != folder_owner) {

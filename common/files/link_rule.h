@@ -22,6 +22,15 @@ struct WritingName {
 
 WritingName follow_for_writing(const std::string &path);
 
+// Refuses the run (status 1) when `followed`, the name `name` followed,
+// says the run may not write there, naming the link found on the way when
+// it is not the name itself; returns otherwise.
+void refuse_if_refused(const WritingName &followed, const std::string &name);
+
+// Whether `folder` ("" for the working folder) has the sticky bit; its
+// owner in `owner`.
+bool is_sticky(const std::string &folder, unsigned &owner);
+
 // "the user's name (uid N)", or "uid N" for an id without an account.
 std::string user_called(unsigned uid);
 

@@ -66,10 +66,9 @@ void remove_file(const std::string &path) {
 
 std::optional<int> create_temporary(PendingFile &file) {
   const std::lock_guard hold(registry().lock);
-  const WritingName followed = follow_for_writing(file.name);
+  file.followed = follow_for_writing(file.name);
+  const WritingName &followed = file.followed;
   if (followed.refused_file) {
-    file.refused_file = *followed.refused_file;
-    file.refusal = followed.refusal;
     return std::nullopt;
   }
   if (followed.path.empty()) {

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "link_rule.h"
+
 namespace ssi::detail {
 
 struct PendingFile {
@@ -30,8 +32,7 @@ struct PendingFile {
   int creation_error = 0;
   // A link on the way that the run may not follow, or another user's file
   // it may not write, in a folder other users may write: the run refuses.
-  std::string refused_file{};
-  std::string refusal{};
+  WritingName followed{};
 };
 
 // Creates the temporary of `file` (created exclusively, never through a

@@ -9,7 +9,6 @@
 #include "base/notice.h"
 #include "base/stop.h"
 #include "commit.h"
-#include "paths.h"
 
 namespace ssi::detail {
 
@@ -100,14 +99,10 @@ PendingFile *UnitTable::stage(Unit &unit, SourcePosition where) {
   file.name = unit.name;
   const std::optional<int> fd = create_temporary(file);
   if (!fd) {
-    if (!file.refused_file.empty()) {
-      const std::string name = unit.name;
-      std::string refusal = file.refusal;
-      if (!same_name(file.refused_file, name)) {
-        refusal += " (" + file.refused_file + ")";
-      }
+    if (file.followed.refused_file) {
+      const WritingName followed = file.followed;
       pending_.pop_back();
-      throw Stop{.status = exit_refused, .notice = Notice{name, std::move(refusal), 0, {}}};
+      refuse_if_refused(followed, unit.name);
     }
     if (file.creation_error != 0) {
       const int error_number = file.creation_error;

@@ -10,12 +10,10 @@
 #include "base/check.h"
 #include "base/diagnostic.h"
 #include "base/fixed_string.h"
-#include "base/notice.h"
 #include "base/stop.h"
 #include "compressed_input.h"
 #include "file_line_source.h"
 #include "link_rule.h"
-#include "paths.h"
 #include "unit_table.h"
 
 namespace ssi {
@@ -65,13 +63,7 @@ void connect_for_writing(Unit &unit, bool staged = false,
   }
   if (unit.fd < 0) {
     // Written directly: the same rule for links in folders others may write.
-    if (const WritingName followed = follow_for_writing(unit.name); followed.refused_file) {
-      std::string refusal = followed.refusal;
-      if (!same_name(*followed.refused_file, unit.name)) {
-        refusal += " (" + *followed.refused_file + ")";
-      }
-      throw Stop{.status = exit_refused, .notice = Notice{unit.name, std::move(refusal), 0, {}}};
-    }
+    refuse_if_refused(follow_for_writing(unit.name), unit.name);
     unit.fd = ::open(unit.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (unit.fd < 0) {
       file_diagnostic("impossible de creer le fichier", unit.number, unit.name, errno, where);
