@@ -59,8 +59,7 @@ public:
   ~Team() {
     {
       std::lock_guard lock(mutex_);
-      ending_ = true;
-      generation_.fetch_add(1, std::memory_order_release);
+      ending_.store(true, std::memory_order_release);
     }
     for (const auto &wake : wakes_) {
       wake->notify_all();
@@ -81,14 +80,17 @@ public:
       running_body = false;
       return;
     }
-    {
-      std::lock_guard lock(mutex_);
-      body_ = body;
-      context_ = context;
-      closed_ = false;
-      size_.store(size, std::memory_order_relaxed);
-      generation_.fetch_add(1, std::memory_order_release);
-    }
+    // The block is described, then opened; no helper reads the description
+    // of a block that is not open, and no block is described while a helper
+    // is at work on the one before (the caller waited for them).
+    body_ = body;
+    context_ = context;
+    size_.store(size, std::memory_order_relaxed);
+    const std::uint64_t block = state_.load(std::memory_order_relaxed) / 2 + 1;
+    state_.store(2 * block + 1, std::memory_order_seq_cst);
+    // A helper asleep, or about to sleep, checks the state under the lock:
+    // taking the lock once after the change means none of them misses it.
+    { std::lock_guard lock(mutex_); }
     for (std::size_t helper = 0; helper + 1 < size; ++helper) {
       wakes_[helper]->notify_all();
     }
@@ -98,10 +100,7 @@ public:
     // The caller has done what no helper took: the block is closed to the
     // helpers that have not come yet (asleep, or put aside by the system),
     // and the caller waits only for the ones at work.
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-    }
+    state_.store(2 * block, std::memory_order_seq_cst);
     wait_until([&] { return at_work_.load(std::memory_order_acquire) == 0; }, mutex_, finished_);
     // The floating-point flags that the helpers raised, raised here as if
     // the caller had done all the work: the same flags whoever took which
@@ -135,43 +134,43 @@ private:
   // helper left out of many small blocks in a row sleeps instead of
   // watching beside them. A helper that comes after the caller has closed
   // its block leaves it to the next one.
+  //
+  // A helper joins a block without the lock, which the helpers woken
+  // together would otherwise take one after the other, the last ones
+  // coming when the work is done: it counts itself at work, then finds the
+  // block still open. The caller closes the block, then reads the count,
+  // so that either it waits for the helper or the helper finds it closed.
   void serve(std::size_t index, std::condition_variable &wake) {
-    std::uint64_t seen = 0;
+    std::uint64_t seen = 0; // the last block this helper looked at
     for (;;) {
+      std::uint64_t state = 0;
       wait_until(
           [&] {
-            return generation_.load(std::memory_order_acquire) != seen &&
-                   (index < size_.load(std::memory_order_relaxed) ||
-                    ending_.load(std::memory_order_relaxed));
+            if (ending_.load(std::memory_order_acquire)) {
+              return true;
+            }
+            state = state_.load(std::memory_order_acquire);
+            return state / 2 != seen && state % 2 == 1 &&
+                   index < size_.load(std::memory_order_relaxed);
           },
           mutex_, wake);
-      TeamBody body = nullptr;
-      void *context = nullptr;
-      std::size_t size = 0;
-      {
-        std::lock_guard lock(mutex_);
-        seen = generation_.load(std::memory_order_relaxed);
-        if (ending_) {
-          return;
-        }
-        // Woken for a block that the caller closed before this helper took
-        // the lock, maybe with the next block already begun: that one only
-        // if it has a share for this helper.
-        if (closed_ || index >= size_.load(std::memory_order_relaxed)) {
-          continue;
-        }
-        at_work_.fetch_add(1, std::memory_order_relaxed);
-        body = body_;
-        context = context_;
-        size = size_.load(std::memory_order_relaxed);
+      if (ending_.load(std::memory_order_acquire)) {
+        return;
       }
-      running_body = true;
-      body(context, index, size);
-      running_body = false;
-      const int raised = std::fetestexcept(FE_ALL_EXCEPT);
-      if (raised != 0) {
-        std::feclearexcept(FE_ALL_EXCEPT);
-        raised_flags_.fetch_or(raised, std::memory_order_relaxed);
+      seen = state / 2;
+      at_work_.fetch_add(1, std::memory_order_seq_cst);
+      if (state_.load(std::memory_order_seq_cst) == state) {
+        // Open, and the block seen: its description holds until this
+        // helper leaves it.
+        const std::size_t size = size_.load(std::memory_order_relaxed);
+        running_body = true;
+        body_(context_, index, size);
+        running_body = false;
+        const int raised = std::fetestexcept(FE_ALL_EXCEPT);
+        if (raised != 0) {
+          std::feclearexcept(FE_ALL_EXCEPT);
+          raised_flags_.fetch_or(raised, std::memory_order_relaxed);
+        }
       }
       if (at_work_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         { std::lock_guard lock(mutex_); }
@@ -185,12 +184,12 @@ private:
   // One a helper: a block wakes the helpers it has a share for.
   std::vector<std::unique_ptr<std::condition_variable>> wakes_;
   std::condition_variable finished_;
-  std::atomic<std::uint64_t> generation_{0};
-  std::atomic<std::size_t> at_work_{0}; // helpers in the block's body
+  std::atomic<std::size_t> at_work_{0}; // helpers in a block's body, or about to be
   std::atomic<int> raised_flags_{0};     // by the helpers, since the block began
+  // The block's number times two, plus one while it is open to helpers.
+  std::atomic<std::uint64_t> state_{0};
   TeamBody body_ = nullptr;
   void *context_ = nullptr;
-  bool closed_ = false; // under mutex_: the caller has finished its body
   std::atomic<std::size_t> size_{0};
   std::atomic<bool> ending_{false};
   bool start_refused_ = false; // the calling thread's alone

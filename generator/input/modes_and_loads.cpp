@@ -181,10 +181,13 @@ void read_mode_values(KeywordReader &reader) {
   next_word(reader);
   const Int m = strict_next(reader);
   GrowingTable<double> *modes = nullptr;
+  Int announced = 0; // the modes of the kind, as the file counts them
   if (kind == "STAT") {
+    announced = model.static_mode_count;
     model.static_modes_given = true;
     modes = &model.static_modes;
   } else if (kind == "DYNA") {
+    announced = model.dynamic_mode_count;
     model.dynamic_modes_given = true;
     modes = &model.dynamic_modes;
   } else {
@@ -198,6 +201,7 @@ void read_mode_values(KeywordReader &reader) {
   // One line per node: its three components.
   const std::size_t nodes = count_of(model.node_count);
   const std::span<double> mode = modes->slice(3 * nodes * count_of(m - 1), 3 * nodes);
+  modes->make_resident_ahead(3 * nodes * count_of(m), 3 * nodes * count_of(announced));
   read_reals_by_line(input_unit, mode, 3);
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <new>
 
+#include "threads/thread_count.h"
+
 namespace ssi::generator::detail {
 
 namespace {
@@ -51,6 +53,29 @@ void give_back_pages(void *base, std::size_t done_before, std::size_t done_now) 
   }
   // Should the call fail, the pages merely stay resident.
   ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+}
+
+std::size_t make_resident(void *base, std::size_t from, std::size_t to) {
+  constexpr std::size_t huge_page = std::size_t{2} << 20;
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  auto *const bytes = static_cast<unsigned char *>(base);
+  // Whole huge pages, one piece each, so that no two threads fault the same.
+  const std::size_t first = from / huge_page;
+  const std::size_t last = (to + huge_page - 1) / huge_page;
+  if (last <= first) {
+    return to;
+  }
+  for_each_share(last - first, 1, [&](std::size_t begin, std::size_t end) {
+    const std::size_t start = std::max(from, (first + begin) * huge_page);
+    const std::size_t stop = std::min(to, (first + end) * huge_page);
+    // A store of the value there already: the page becomes the table's own,
+    // whatever the thread of a later round stores in it.
+    for (std::size_t at = start / page * page; at < stop; at += page) {
+      __atomic_fetch_or(bytes + std::max(at, start), static_cast<unsigned char>(0),
+                        __ATOMIC_RELAXED);
+    }
+  });
+  return to;
 }
 
 void release_mapping(void *base, std::size_t reserved) {

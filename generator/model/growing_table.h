@@ -6,6 +6,7 @@
 // file fills (a value table at full capacity would be hundreds of megabytes).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <type_traits>
@@ -24,6 +25,11 @@ void release_mapping(void *base, std::size_t reserved);
 // huge page boundary below `done_now` back to the system, which reuses them
 // at once; they read as zero after.
 void give_back_pages(void *base, std::size_t done_before, std::size_t done_now);
+// Makes bytes `from` to `to` of a mapping resident, on every thread, without
+// changing a value; returns where the resident stretch now ends.
+std::size_t make_resident(void *base, std::size_t from, std::size_t to);
+// The bytes made resident ahead of a table filled front to back.
+constexpr std::size_t resident_stretch = std::size_t{16} << 20;
 } // namespace detail
 
 template <class T> class GrowingTable {
@@ -81,6 +87,25 @@ public:
     return {data_ + first, n};
   }
 
+  // Elements up to n are being stored, front to back: the pages of the
+  // stretch after them are made resident ahead, each thread clearing some of
+  // them, so that no thread of a later round of stores clears a huge page
+  // alone while the others wait for it. Never beyond `expected` elements
+  // (what the input announces), nor more than a stretch beyond what is
+  // stored.
+  void make_resident_ahead(std::size_t n, std::size_t expected) {
+    const std::size_t stored = n * sizeof(T);
+    if (stored + detail::resident_stretch / 2 <= resident_ || data_ == nullptr) {
+      return;
+    }
+    const std::size_t to =
+        std::min({reserved_, expected * sizeof(T), stored + detail::resident_stretch});
+    if (to <= stored) {
+      return;
+    }
+    resident_ = detail::make_resident(data_, std::max(resident_, stored), to);
+  }
+
   // Elements 0 to n - 1 are done with: the pages that hold nothing else go
   // back to the system (a table written out and not read again leaves its
   // memory to what the program does next, such as the page cache of the
@@ -100,12 +125,14 @@ private:
     std::swap(size_, other.size_);
     std::swap(reserved_, other.reserved_);
     std::swap(given_back_, other.given_back_);
+    std::swap(resident_, other.resident_);
   }
 
   T *data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t reserved_ = 0;   // bytes of address space mapped
   std::size_t given_back_ = 0; // elements done with (give_back_before)
+  std::size_t resident_ = 0;   // bytes made resident ahead, from the start
 };
 
 } // namespace ssi::generator

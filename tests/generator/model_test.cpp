@@ -11,6 +11,7 @@
 #include "generator/model/indexed_table.h"
 #include "generator/model/model.h"
 #include "generator/model/numbered_names.h"
+#include "threads/thread_count.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,39 @@ TEST(GrowingTableTest, PagesGivenBackLeaveTheSystemAndTheRestKeepsItsValues) {
   // What was given back is not to be read again.
   EXPECT_DEATH(table.span(), "read after its pages were given back");
   EXPECT_DEATH(table[0], "index outside a growing table");
+}
+
+// Modes may come in any order: the pages made resident ahead of the one
+// being stored keep the values a later mode stored before, and nothing
+// beyond the announced count becomes resident, on one thread or several.
+TEST(GrowingTableTest, PagesMadeResidentAheadKeepTheirValuesAndStopAtTheAnnouncedCount) {
+  constexpr std::size_t megabyte = std::size_t{1} << 20;
+  constexpr std::size_t announced = 24 * megabyte / sizeof(double);
+  for (const int threads : {1, 4}) {
+    const int before = ssi::detail::set_thread_count(threads);
+    GrowingTable<double> table;
+    table.ensure(2 * announced); // the mapping reaches past the announced count
+    std::span<double> values = table.span();
+    const std::size_t later = announced - 1000; // stored first
+    values[later] = 42.0;
+    values[megabyte / sizeof(double)] = 7.0;
+    table.make_resident_ahead(10, announced);
+    EXPECT_EQ(values[later], 42.0) << threads;
+    EXPECT_EQ(values[megabyte / sizeof(double)], 7.0) << threads;
+    EXPECT_EQ(values[10], 0.0) << threads;
+    // A stretch ahead, then on to the announced count and no further.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_GE(resident_pages(values.data(), values.data() + megabyte), megabyte / page - 1);
+    for (std::size_t stored = 0; stored <= announced; stored += megabyte / sizeof(double)) {
+      table.make_resident_ahead(stored, announced);
+    }
+    EXPECT_EQ(values[later], 42.0) << threads;
+    EXPECT_EQ(resident_pages(values.data() + announced + 2 * megabyte / sizeof(double),
+                             values.data() + 2 * announced),
+              0u)
+        << threads;
+    ssi::detail::set_thread_count(before);
+  }
 }
 
 } // namespace
