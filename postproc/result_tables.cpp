@@ -88,15 +88,16 @@ std::span<const double> reals(const ComplexTable &table) {
 void prepare_tables(ResultTables &tables, const LoadShape &shape) {
   const std::size_t components = shape.three_components() ? 3 : 1;
   std::size_t work_reals = 0;
+  // A table kept from the load before is cleared over the part this load
+  // uses; a new one comes zeroed, and is written over that part as well, so
+  // that its pages are brought in on every thread rather than by the first
+  // read of each page, which holds up the threads reading beside it.
   if (shape.header.load_postprocessing) {
     const std::size_t table_reals =
         shape.frequency ? 2 * shape.response_block() : shape.response_block();
-    // A new table comes zeroed; one kept from the load before is cleared
-    // over the part this load uses.
     for (ComplexTable &table : tables.response) {
-      if (!make_room(table, (table_reals + 1) / 2)) {
-        zero_table(reals(table).first(table_reals));
-      }
+      make_room(table, (table_reals + 1) / 2);
+      zero_table(reals(table).first(table_reals));
     }
     if (shape.section_count() > 0) {
       work_reals = components * table_reals;
@@ -104,14 +105,16 @@ void prepare_tables(ResultTables &tables, const LoadShape &shape) {
   }
   if (shape.forces_wanted) {
     const std::size_t columns = count_of(shape.force_column_capacity());
-    if (!make_room(tables.force, columns * shape.force_block())) {
-      zero_table(std::span<Complex>(tables.force).first(columns * shape.force_block()));
-    }
+    make_room(tables.force, columns * shape.force_block());
+    zero_table(std::span<Complex>(tables.force).first(columns * shape.force_block()));
     if (shape.section_count() > 0) {
       work_reals = std::max(work_reals, components * 2 * shape.force_block());
     }
   }
-  make_room(tables.work, (work_reals + 1) / 2);
+  // The work table is read into over the part the load uses.
+  if (make_room(tables.work, (work_reals + 1) / 2)) {
+    zero_table(reals(tables.work).first(work_reals));
+  }
 }
 
 } // namespace ssi::postproc

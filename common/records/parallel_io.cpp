@@ -49,9 +49,13 @@ constexpr std::size_t shares_a_thread = 4;
 // The input is parsed in rounds of at least this size (a file read on the
 // team brings a block of a slice a thread, this with two threads), cut in
 // parts of at least part_bytes, many a thread: a thread held up by another
-// program then leaves little of the round for the others to wait for.
+// program then leaves little of the round for the others to wait for. A
+// small round is cut fine too: one mode of the largest model (5000 lines,
+// 210 KB, a statement a line) makes 26 parts for 8 threads, where parts of
+// 16 KB made 13 and left the round's end to the threads that took two
+// (gtmurve read its exchange file 12 % slower).
 constexpr std::size_t round_bytes = std::size_t{2} << 20;
-constexpr std::size_t part_bytes = std::size_t{16} << 10;
+constexpr std::size_t part_bytes = std::size_t{8} << 10;
 constexpr std::size_t parts_a_thread = 32;
 
 } // namespace
