@@ -317,6 +317,75 @@ void parse_parts(void *context, std::size_t thread, std::size_t) {
 
 } // namespace
 
+namespace {
+
+// Where shared rounds stopped: at `next`, the count read, a statement that
+// failed (not read), or the first of the rest to be read one by one.
+struct RoundsOutcome {
+  std::size_t next;
+  bool failed;
+};
+
+// Whether the statements of this read can be parsed in shared rounds.
+bool shares_rounds(int unit, std::size_t count, std::size_t lines_each) {
+  if (thread_count() < 2 || lines_each == 0 || count < 2 || in_team()) {
+    return false;
+  }
+  const std::uint64_t size = input_of(unit).file_size();
+  return size == 0 || size >= smallest_shared_file;
+}
+
+// Reads statements `next` to count - 1 in shared rounds while they are held
+// in whole rounds of at least a shared block.
+RoundsOutcome read_rounds(int unit, std::size_t next, std::size_t count, std::size_t lines_each,
+                          ReadOne read_one) {
+  LineSource &source = input_of(unit);
+  const auto team = static_cast<std::size_t>(thread_count());
+  std::vector<LineSource::LineMark> marks;
+  std::vector<PartOutcome> outcomes;
+  const auto runs = std::make_unique<PartRun[]>(team);
+  while (next < count) {
+    std::size_t held = 0;
+    std::string_view text =
+        source.hold_lines((count - next) * lines_each, round_bytes, held, marks);
+    const std::size_t statements = held / lines_each;
+    if (statements < 2 || text.size() < smallest_shared_block) {
+      break; // few statements left, or the file's end near: the rest one by one
+    }
+    // Whole statements only.
+    text = text.substr(0, offset_of_line(text, marks, statements * lines_each));
+    const std::size_t parts =
+        std::clamp<std::size_t>(text.size() / part_bytes, 1, parts_a_thread * team);
+    outcomes.assign(std::min(parts, statements), PartOutcome{});
+    // Only the threads that have a part are woken.
+    const std::size_t round_team = std::min(team, outcomes.size());
+    for (std::size_t t = 0; t < round_team; ++t) {
+      runs[t].next.store(outcomes.size() * t / round_team, std::memory_order_relaxed);
+      runs[t].end = outcomes.size() * (t + 1) / round_team;
+    }
+    SharedRead shared{unit, text,     &marks,    statements, lines_each, outcomes.size(),
+                      next, read_one, &outcomes, runs.get(), round_team};
+    run_on_team(round_team, parse_parts, &shared);
+    const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
+      return o.exception || o.failed_statement != SIZE_MAX;
+    });
+    if (failed == outcomes.end()) {
+      source.consume(text.size(), statements * lines_each);
+      next += statements;
+      continue;
+    }
+    if (failed->exception) {
+      std::rethrow_exception(failed->exception);
+    }
+    // The statements before the failing one are read.
+    source.consume(failed->failed_at_byte, failed->failed_statement * lines_each);
+    return {next + failed->failed_statement, true};
+  }
+  return {next, false};
+}
+
+} // namespace
+
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
                       ItemKind kind, SourcePosition where) {
   auto read_alone = [&](std::size_t k) {
@@ -325,55 +394,16 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
       read_failed(status, unit, where, kind);
     }
   };
-  const int threads = thread_count();
   std::size_t next = 0;
-  const auto from_small_file = [&] {
-    const std::uint64_t size = input_of(unit).file_size();
-    return size != 0 && size < smallest_shared_file;
-  };
-  if (threads > 1 && lines_each > 0 && count > 1 && !in_team() && !from_small_file()) {
-    LineSource &source = input_of(unit);
-    const auto team = static_cast<std::size_t>(threads);
-    std::vector<LineSource::LineMark> marks;
-    std::vector<PartOutcome> outcomes;
-    const auto runs = std::make_unique<PartRun[]>(team);
+  if (shares_rounds(unit, count, lines_each)) {
     while (next < count) {
-      std::size_t held = 0;
-      std::string_view text =
-          source.hold_lines((count - next) * lines_each, round_bytes, held, marks);
-      const std::size_t statements = held / lines_each;
-      if (statements < 2 || text.size() < smallest_shared_block) {
-        break; // few statements left, or the file's end near: the rest one by one
+      const RoundsOutcome outcome = read_rounds(unit, next, count, lines_each, read_one);
+      next = outcome.next;
+      if (!outcome.failed) {
+        break;
       }
-      // Whole statements only.
-      text = text.substr(0, offset_of_line(text, marks, statements * lines_each));
-      const std::size_t parts =
-          std::clamp<std::size_t>(text.size() / part_bytes, 1, parts_a_thread * team);
-      outcomes.assign(std::min(parts, statements), PartOutcome{});
-      // Only the threads that have a part are woken.
-      const std::size_t round_team = std::min(team, outcomes.size());
-      for (std::size_t t = 0; t < round_team; ++t) {
-        runs[t].next.store(outcomes.size() * t / round_team, std::memory_order_relaxed);
-        runs[t].end = outcomes.size() * (t + 1) / round_team;
-      }
-      SharedRead shared{unit, text,     &marks,    statements, lines_each, outcomes.size(),
-                        next, read_one, &outcomes, runs.get(), round_team};
-      run_on_team(round_team, parse_parts, &shared);
-      const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const PartOutcome &o) {
-        return o.exception || o.failed_statement != SIZE_MAX;
-      });
-      if (failed == outcomes.end()) {
-        source.consume(text.size(), statements * lines_each);
-        next += statements;
-        continue;
-      }
-      if (failed->exception) {
-        std::rethrow_exception(failed->exception);
-      }
-      // The statements before the failing one are read; the failing one is
-      // read again from the unit itself, for its diagnostic.
-      source.consume(failed->failed_at_byte, failed->failed_statement * lines_each);
-      next += failed->failed_statement;
+      // The failing statement is read again from the unit itself, for its
+      // diagnostic.
       read_alone(next);
       ++next;
     }
@@ -381,6 +411,22 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadO
   for (; next < count; ++next) {
     read_alone(next);
   }
+}
+
+std::size_t read_in_shared_rounds(int unit, std::size_t count, std::size_t lines_each,
+                                  ReadOne read_one) {
+  if (!shares_rounds(unit, count, lines_each)) {
+    return 0;
+  }
+  return read_rounds(unit, 0, count, lines_each, read_one).next;
+}
+
+std::string_view held_line(std::string_view text, const std::vector<LineSource::LineMark> &marks,
+                           std::size_t line) {
+  const std::size_t begin = offset_of_line(text, marks, line);
+  const std::size_t end = text.find('\n', begin);
+  return without_carriage_return(
+      text.substr(begin, (end == std::string_view::npos ? text.size() : end) - begin));
 }
 
 } // namespace detail

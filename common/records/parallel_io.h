@@ -9,9 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "base/source_position.h"
+#include "files/line_sources.h"
 #include "io_items.h"
 #include "record_io.h"
 #include "threads/thread_count.h"
@@ -34,6 +37,12 @@ struct ReadOne {
 void write_in_parallel(int unit, std::size_t count, std::size_t bytes_each, WriteOne write_one);
 void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, ReadOne read_one,
                       ItemKind kind, SourcePosition where);
+std::size_t read_in_shared_rounds(int unit, std::size_t count, std::size_t lines_each,
+                                  ReadOne read_one);
+// Line `line` of text held by a line source (without its line end), found
+// from the marks that came with it.
+std::string_view held_line(std::string_view text, const std::vector<LineSource::LineMark> &marks,
+                           std::size_t line);
 // The smallest output or input, in bytes, shared between threads (tests
 // lower it to share small fixtures). Returns the one before.
 std::size_t set_smallest_shared_block(std::size_t bytes);
@@ -70,6 +79,22 @@ void read_in_parallel(int unit, std::size_t count, std::size_t lines_each, detai
           [](void *callable, std::size_t k) { return (*static_cast<Callable *>(callable))(k); },
           const_cast<void *>(static_cast<const void *>(&read_one))},
       kind, where);
+}
+
+// As read_in_parallel, but only what the threads parse side by side:
+// returns the count of statements read, up to the first that fails (left
+// unread), or up to where the rest would be read one by one (few statements
+// left, the file's end near, one thread, a small file). The caller reads on
+// from there, with the statements' own diagnostics.
+template <class Function>
+std::size_t read_in_shared_rounds(int unit, std::size_t count, std::size_t lines_each,
+                                  Function &&read_one) {
+  using Callable = std::remove_reference_t<Function>;
+  return detail::read_in_shared_rounds(
+      unit, count, lines_each,
+      detail::ReadOne{
+          [](void *callable, std::size_t k) { return (*static_cast<Callable *>(callable))(k); },
+          const_cast<void *>(static_cast<const void *>(&read_one))});
 }
 
 } // namespace ssi

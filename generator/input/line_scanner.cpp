@@ -174,6 +174,26 @@ void read_reals_by_line(int unit, std::span<double> values, std::size_t per_line
       where);
 }
 
+std::size_t read_real_blocks_in_shared_rounds(int unit, std::span<double> values,
+                                              std::size_t per_line, std::size_t block_lines,
+                                              std::size_t blocks) {
+  static const Layout heading{"(a)"_layout};
+  const std::size_t block_values = per_line * block_lines;
+  SSI_CHECK(per_line >= 1 && per_line <= 6 && block_lines > 0 &&
+                values.size() == block_values * blocks,
+            "blocks of reals of the wrong size");
+  const std::size_t stride = block_lines + 1; // a block and the heading after it
+  return read_in_shared_rounds(unit, stride * blocks - 1, 1, [&](std::size_t line) {
+    const std::size_t row = line % stride;
+    if (row == block_lines) {
+      char ignored = ' ';
+      return try_read(unit, heading, std::span<char>(&ignored, 1));
+    }
+    return try_read(unit, six_per_line(),
+                    values.subspan(block_values * (line / stride) + per_line * row, per_line));
+  });
+}
+
 void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int64_t columns,
                  SourcePosition where) {
   SSI_CHECK(values.size() == count_of(rows) * count_of(columns), "matrix span of the wrong size");

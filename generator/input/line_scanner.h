@@ -58,6 +58,17 @@ void read_matrix(int unit, std::span<double> values, std::int64_t rows, std::int
 void read_reals_by_line(int unit, std::span<double> values, std::size_t per_line,
                         SourcePosition where = SourcePosition::current());
 
+// Blocks of `block_lines` lines of `per_line` reals, with one line between
+// two blocks that is read as nothing (the next block's heading, checked by
+// the caller): what the threads parse side by side of `blocks` such blocks
+// into `values`, block after block. Returns the count of lines read,
+// headings included: all of them, or up to a line that fails (left unread),
+// or up to where the rest is to be read one by one; the caller reads on from
+// there with read_reals_by_line, for the same values and diagnostics.
+std::size_t read_real_blocks_in_shared_rounds(int unit, std::span<double> values,
+                                              std::size_t per_line, std::size_t block_lines,
+                                              std::size_t blocks);
+
 // 3n reals in free format from the next lines.
 void read_coordinates(int unit, std::span<double> values, std::int64_t n,
                       SourcePosition where = SourcePosition::current());

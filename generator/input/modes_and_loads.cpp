@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "base/cnstop.h"
 #include "files/units.h"
@@ -12,6 +14,9 @@
 #include "keyword_files.h"
 #include "keyword_handlers.h"
 #include "records/free_format.h"
+#include "records/parallel_io.h"
+#include "run/standard_output.h"
+#include "threads/thread_count.h"
 
 namespace ssi::generator::detail {
 
@@ -175,7 +180,115 @@ void read_item_loads(KeywordReader &reader, std::string_view keyword, GrowingTab
 
 } // namespace
 
+namespace {
+
+// The modes parsed side by side in one round at most, and about the bytes
+// of their lines: a round of a single mode (5000 lines, 210 KB in the
+// largest model) is too small for many threads, who then spend more time
+// meeting than parsing.
+constexpr std::size_t most_modes_a_round = 64;
+constexpr std::size_t bytes_a_round = std::size_t{2} << 20;
+
+// A heading that the keyword loop would take as it took the one before:
+// "MODE", a word of the same kind, a word, the number `number` and nothing
+// after, on a line of no more than 80 characters that is no comment.
+bool plain_mode_heading(std::string_view text, std::string_view kind, Int number) {
+  if (text.empty() || text.size() > Line::size() || text.front() == '*' ||
+      text.find("/*") != std::string_view::npos) {
+    return false;
+  }
+  Line line(text);
+  Word word;
+  take_word(word.span(), line.span());
+  if (word.view().substr(0, 4) != "MODE") {
+    return false;
+  }
+  take_word(word.span(), line.span());
+  if (word.view().substr(0, 4) != kind) {
+    return false;
+  }
+  take_word(word.span(), line.span());
+  take_word(word.span(), line.span());
+  const std::optional<std::int64_t> value = convert_integer(word.view());
+  return value && *value == number && line.blank();
+}
+
+void show_mode_keyword() { write_list(unit_stdout, "motcle ", shown_in_trace("MODE")); }
+
+// The next heading of a run, checked before: taken as the keyword loop takes it.
+void take_mode_heading(KeywordReader &reader) {
+  read_significant_line(input_unit, reader.line.span());
+  reader.line_number = unit_line_number(input_unit);
+  next_word(reader);
+  show_mode_keyword();
+  for (int word = 0; word < 3; ++word) {
+    next_word(reader);
+  }
+}
+
+// The mode `first`, whose heading has just been taken, and those after it
+// that follow with headings of the same kind and the next numbers, as far as
+// the lines held in memory go: their lines are parsed by the threads in one
+// round, and what they leave (a line that fails, the end of the held lines)
+// is read one mode at a time, its heading taken and shown as the keyword
+// loop does, so that the values, the trace and any diagnostic are those of
+// the modes read one by one. Returns false, having read nothing, when no
+// mode follows in this way.
+bool read_mode_run(KeywordReader &reader, GrowingTable<double> &modes, std::string_view kind,
+                   Int first, Int announced, SourcePosition where) {
+  const std::size_t nodes = count_of(reader.model.node_count);
+  if (nodes == 0 || thread_count() < 2 || !reader.line.blank()) {
+    return false;
+  }
+  const std::size_t stride = nodes + 1; // a mode's lines and the next heading
+  std::vector<ssi::detail::LineSource::LineMark> marks;
+  std::size_t held = 0;
+  const std::string_view text = ssi::detail::input_of(input_unit)
+                                    .hold_lines(most_modes_a_round * stride, bytes_a_round, held,
+                                                marks);
+  std::size_t count = 1;
+  while (count < most_modes_a_round && (count + 1) * stride - 1 <= held &&
+         first + static_cast<Int>(count) <= mode_capacity &&
+         plain_mode_heading(ssi::detail::held_line(text, marks, count * stride - 1), kind,
+                            first + static_cast<Int>(count))) {
+    ++count;
+  }
+  if (count < 2) {
+    return false;
+  }
+  const std::size_t values_each = 3 * nodes;
+  const std::span<double> values =
+      modes.slice(values_each * count_of(first - 1), values_each * count);
+  modes.make_resident_ahead(values_each * (count_of(first - 1) + count),
+                            values_each * count_of(announced));
+  const std::size_t first_heading_line = reader.line_number;
+  const std::size_t lines_read =
+      read_real_blocks_in_shared_rounds(input_unit, values, 3, nodes, count);
+  // The headings read in the round, then the rest of the run.
+  const std::size_t mode = lines_read / stride;
+  const std::size_t row = lines_read % stride;
+  for (std::size_t k = 1; k <= mode; ++k) {
+    show_mode_keyword();
+  }
+  reader.line_number = first_heading_line + mode * stride;
+  if (row < nodes) {
+    read_reals_by_line(input_unit, values.subspan(values_each * mode + 3 * row, values_each - 3 * row),
+                       3, where);
+  }
+  for (std::size_t k = mode + 1; k < count; ++k) {
+    take_mode_heading(reader);
+    read_reals_by_line(input_unit, values.subspan(values_each * k, values_each), 3, where);
+  }
+  blank_line(reader); // the rest of the last heading: nothing, as checked
+  return true;
+}
+
+} // namespace
+
 void read_mode_values(KeywordReader &reader) {
+  // A malformed value names this place, whether its mode is read alone or
+  // with the modes after it.
+  const SourcePosition where = SourcePosition::current();
   Model &model = reader.model;
   const FixedString<4> kind(first_four(next_word(reader)));
   next_word(reader);
@@ -198,11 +311,14 @@ void read_mode_values(KeywordReader &reader) {
                         expected_found("numero de mode de 1 a 3000 attendu", reader.word.view()),
                         framed_stop("numero de mode hors de 1 a 3000 , nchmx"));
   }
+  if (read_mode_run(reader, *modes, kind.view(), m, announced, where)) {
+    return;
+  }
   // One line per node: its three components.
   const std::size_t nodes = count_of(model.node_count);
   const std::span<double> mode = modes->slice(3 * nodes * count_of(m - 1), 3 * nodes);
   modes->make_resident_ahead(3 * nodes * count_of(m), 3 * nodes * count_of(announced));
-  read_reals_by_line(input_unit, mode, 3);
+  read_reals_by_line(input_unit, mode, 3, where);
 }
 
 void read_dynamic_block(KeywordReader &reader) {

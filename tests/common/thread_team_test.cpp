@@ -29,8 +29,6 @@ namespace {
 
 using testing::SharedWith;
 
-constexpr int thread_counts[] = {1, 2, 4};
-
 // OMP_NUM_THREADS as OpenMP reads it: the first count of the list; anything
 // else leaves the count to the machine.
 TEST(ParallelIo, ThreadCountIsTheFirstCountOfTheList) {

@@ -2,9 +2,12 @@
 // mesh blocks and groups, sub-domain configurations, the modal model, loads
 // and their items, options, and the traces on standard output.
 #include <cfenv>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "generator_test_support.h"
+#include "support/shared_loops.h"
 
 namespace ssi::generator {
 namespace {
@@ -144,6 +147,103 @@ TEST_F(KeywordLoopTest, ModesMatricesAndCounts) {
   const auto over = read_texts("DYNA 2000\nSTAT 1001\n");
   EXPECT_EQ(over.status, exit_refused);
   EXPECT_EQ(over.out, motcle("DYNA") + motcle("STAT") + " taille memoire insuffisante , nchmx\n");
+}
+
+// The modes that follow one another are parsed together on the threads: the
+// values, the trace, the messages and the status are those of the modes read
+// one by one, whatever breaks the run of modes or ends it early.
+TEST_F(KeywordLoopTest, ModesReadTogetherGiveWhatModesReadOneByOneGive) {
+  constexpr int nodes = 40;
+  constexpr int modes = 12;
+  const auto mode_lines = [](int mode) {
+    std::string lines;
+    for (int node = 1; node <= nodes; ++node) {
+      for (int c = 0; c < 3; ++c) {
+        char field[32];
+        std::snprintf(field, sizeof field, " %12.5E", mode * 1000.0 + node + c / 10.0);
+        lines += field;
+      }
+      lines += '\n';
+    }
+    return lines;
+  };
+  // Mode k's heading, by default "MODE DYNA x k".
+  const auto exchange = [&](auto heading, const std::string &line_end = "\n") {
+    std::string text = "NOEU " + std::to_string(nodes) + "\n";
+    for (int node = 0; node < nodes; ++node) {
+      text += "0 0 0\n";
+    }
+    text += "DYNA " + std::to_string(modes) + "\n";
+    for (int k = 1; k <= modes; ++k) {
+      text += heading(k) + "\n" + mode_lines(k);
+    }
+    std::string ended;
+    for (const char c : text) {
+      ended += c == '\n' ? line_end : std::string(1, c);
+    }
+    return ended;
+  };
+  const auto plain = [](int k) { return "MODE DYNA x " + std::to_string(k); };
+  const auto with_bad_value = [&](int bad_mode, int bad_line) {
+    std::string text = exchange(plain);
+    const std::string heading = plain(bad_mode) + "\n";
+    std::size_t at = text.find(heading) + heading.size();
+    for (int line = 1; line < bad_line; ++line) {
+      at = text.find('\n', at) + 1;
+    }
+    text.replace(at + 1, 3, "x.y");
+    return text;
+  };
+  struct Case {
+    const char *what;
+    std::string exchange;
+  };
+  const Case cases[] = {
+      {"plain", exchange(plain)},
+      {"line ends CR LF", exchange(plain, "\r\n")},
+      {"a bad value in the first mode", with_bad_value(1, 3)},
+      {"a bad value in a later mode", with_bad_value(7, nodes)},
+      {"a bad value in the last mode", with_bad_value(modes, 1)},
+      {"a word after a heading",
+       exchange([&](int k) { return plain(k) + (k == 5 ? " TITR" : ""); })},
+      {"numbers out of turn", exchange([&](int k) { return plain(k == 6 ? 9 : k); })},
+      {"a comment between modes",
+       exchange([&](int k) { return (k == 4 ? std::string("* note\n") : "") + plain(k); })},
+      {"a trailing comment", exchange([&](int k) { return plain(k) + (k == 3 ? " /* c" : ""); })},
+      {"static modes between",
+       exchange([&](int k) { return k == 8 ? std::string("MODE STAT x 1") : plain(k); })},
+      {"a mode number beyond the capacity",
+       exchange([&](int k) { return k == 10 ? std::string("MODE DYNA x 3001") : plain(k); })},
+      {"a file that ends inside a mode",
+       exchange(plain).substr(0, exchange(plain).size() - 200)},
+  };
+  for (const Case &c : cases) {
+    std::vector<std::string> outputs;
+    std::vector<int> statuses;
+    std::vector<std::vector<double>> tables;
+    for (const int threads : {1, 4}) {
+      const ssi::testing::SharedWith shared(threads);
+      ::testing::internal::CaptureStderr();
+      const auto result = read_texts(c.exchange);
+      outputs.push_back(result.out + ::testing::internal::GetCapturedStderr());
+      statuses.push_back(result.status);
+      const std::span<const double> table = result.model->dynamic_modes.span();
+      tables.emplace_back(table.begin(), table.end());
+    }
+    EXPECT_EQ(outputs[0], outputs[1]) << c.what;
+    EXPECT_EQ(statuses[0], statuses[1]) << c.what;
+    // A run stopped by its input keeps no table.
+    if (statuses[0] == -1) {
+      EXPECT_EQ(tables[0], tables[1]) << c.what;
+    }
+  }
+  // The plain file: every value where its mode and node put it.
+  const ssi::testing::SharedWith shared(4);
+  const auto result = read_texts(cases[0].exchange);
+  ASSERT_EQ(result.status, -1) << result.out;
+  const auto &table = result.model->dynamic_modes;
+  EXPECT_EQ(table[3 * nodes * 11 + 3 * 39 + 2], 12000.0 + 40 + 0.2);
+  EXPECT_EQ(table[3 * nodes * 4], 5001.0);
 }
 
 // A time load of no duration has no spectrum: reading it divides nothing
