@@ -89,11 +89,15 @@ public:
   }
 
   // The buffer for the piece, once its slot is free; none once a piece has
-  // failed.
+  // failed. A thread waits on its slot's own condition: the append that frees
+  // the slot wakes that thread alone (waking every waiting thread at each
+  // piece, when the file's writer holds them all up, cost more processor
+  // time than the formatting).
   OutBuffer *slot_for(std::size_t piece) {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return piece < next_ + slots_.size() || stopped_; });
-    return stopped_ ? nullptr : &slots_[piece % slots_.size()].records->buffer;
+    Slot &slot = slots_[piece % slots_.size()];
+    slot.freed.wait(lock, [&] { return piece < next_ + slots_.size() || stopped_; });
+    return stopped_ ? nullptr : &slot.records->buffer;
   }
 
   // The piece is formatted (up to its failure, if it failed). The pieces
@@ -131,6 +135,7 @@ public:
         }
       }
       first->records->buffer.clear();
+      bool stopped = false;
       {
         std::lock_guard lock(mutex_);
         first->ready = false;
@@ -138,9 +143,18 @@ public:
           failure_ = std::move(failed);
           stopped_ = true;
         }
+        stopped = stopped_;
         ++next_;
       }
-      freed_.notify_all();
+      // The slot freed is the one of the piece a window after it: at most
+      // one thread waits for it, the team being smaller than the window.
+      if (stopped) {
+        for (Slot &slot : slots_) {
+          slot.freed.notify_all();
+        }
+      } else {
+        first->freed.notify_all();
+      }
     }
   }
 
@@ -151,11 +165,11 @@ private:
     std::unique_ptr<SlotBuffer> records;
     bool ready = false;
     std::exception_ptr failure;
+    std::condition_variable freed; // the piece of the slot may be formatted
   };
   OutBuffer &target_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable freed_;
   std::size_t next_ = 0;   // the piece to append next
   bool appending_ = false; // a thread is appending the pieces ready
   bool stopped_ = false;
