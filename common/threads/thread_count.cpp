@@ -1,11 +1,14 @@
 #include "thread_count.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -45,8 +48,25 @@ int capped_thread_count(int asked, int processors) {
   return std::min(asked, std::max(processors, smallest_thread_cap));
 }
 
-int default_thread_count(int processors) {
-  return std::clamp(processors, 1, most_useful_threads);
+int default_thread_count(int processors, int busy_processors) {
+  return std::clamp(processors - std::max(busy_processors, 0), 1, most_useful_threads);
+}
+
+int running_tasks(const char *loadavg) {
+  // "0.52 0.58 0.59 3/812 4321": the three averages, then running/total.
+  const char *at = loadavg;
+  for (int field = 0; field < 3 && at != nullptr; ++field) {
+    at = std::strchr(at, ' ');
+    at = at == nullptr ? nullptr : at + 1;
+  }
+  if (at == nullptr || std::isdigit(static_cast<unsigned char>(*at)) == 0) {
+    return 0;
+  }
+  char *end = nullptr;
+  const long running = std::strtol(at, &end, 10);
+  return *end == '/' && running > 0 && running < std::numeric_limits<int>::max()
+             ? static_cast<int>(running)
+             : 0;
 }
 
 } // namespace detail
@@ -62,6 +82,29 @@ int processor_count() {
   return std::max(1U, std::thread::hardware_concurrency());
 }
 
+// The processors of the affinity mask busy with other work at this moment:
+// the tasks the system runs or has ready to run, this thread aside, in the
+// share of the processors that the mask holds. None when the system does not
+// say.
+int busy_processors(int processors) {
+  char text[256] = {};
+  const int fd = ::open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return 0;
+  }
+  const ssize_t got = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (got <= 0) {
+    return 0;
+  }
+  const int others = detail::running_tasks(text) - 1;
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (others <= 0 || online <= 0) {
+    return 0;
+  }
+  return static_cast<int>(static_cast<long>(others) * std::min<long>(processors, online) / online);
+}
+
 std::atomic<int> count_set{0};
 
 } // namespace
@@ -75,7 +118,7 @@ int thread_count() {
     const int processors = processor_count();
     const int given = detail::first_thread_count(std::getenv("OMP_NUM_THREADS"));
     return given > 0 ? detail::capped_thread_count(given, processors)
-                     : detail::default_thread_count(processors);
+                     : detail::default_thread_count(processors, busy_processors(processors));
   }();
   return from_environment;
 }

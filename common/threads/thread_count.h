@@ -9,7 +9,8 @@ namespace ssi {
 
 // The number of threads the programs work with: the first count of
 // OMP_NUM_THREADS, as OpenMP reads it, or else the default count for the
-// processors the process may run on (its affinity mask). A count asked for
+// processors the process may run on (its affinity mask) that other work does
+// not keep busy when the count is first asked for. A count asked for
 // above both the processors and 4 is lowered to the larger of the two:
 // threads beyond the processors only wait for one another (a thousand made
 // a run a hundred times slower), and beyond some thousands they cannot all
@@ -30,14 +31,24 @@ constexpr int smallest_thread_cap = 4;
 // smallest_thread_cap.
 int capped_thread_count(int asked, int processors);
 // Past this many threads the full-scale runs of both programs go no faster:
-// their reading and writing are bound by the memory and the file system,
-// and on a 15-processor machine 8 threads ran gtmurve faster than 15 and
-// ptmurve as fast, for a quarter less processor time (the whole-run series
-// of bench/thread_scaling.sh, quiet and beside a load).
-constexpr int most_useful_threads = 8;
-// The count when OMP_NUM_THREADS sets none: one a processor, at most
-// most_useful_threads.
-int default_thread_count(int processors);
+// their reading and writing are bound by the memory and the file system.
+// On a 15-processor machine 12 threads ran gtmurve 1.1 times faster than 8
+// and ptmurve 1.2 times, quiet and beside a load; 15 ran ptmurve a little
+// faster still but gtmurve up to three times slower, the threads that bring
+// in the fresh pages of its tables queuing in the system while the writer
+// of its largest file waits for a processor (the whole-run series of
+// bench/thread_scaling.sh).
+constexpr int most_useful_threads = 12;
+// The count when OMP_NUM_THREADS sets none: one a processor not busy with
+// other work, at least one, at most most_useful_threads. Threads beyond the
+// processors left free share them with the other work, and a thread that
+// the system sets aside holds up the others at the end of each block: beside
+// busy loops on 7 of 15 processors, ptmurve took 1.3 times the wall time on
+// 12 threads that it took on 8.
+int default_thread_count(int processors, int busy_processors);
+// The tasks running or ready to run, from the text of /proc/loadavg (its
+// fourth field, "running/total"); 0 when the text holds none.
+int running_tasks(const char *loadavg);
 // The first count of a list such as "4" or "4,2", blanks and a plus sign
 // allowed around it; 0 when there is none (no value, not a count, or 0).
 int first_thread_count(const char *list);

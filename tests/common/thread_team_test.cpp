@@ -62,17 +62,34 @@ TEST(ParallelIo, ThreadCountIsCappedByTheProcessorsOrFour) {
 
 // The count the environment asks for, capped: read once, at the first use, in
 // a process of its own.
-// Without OMP_NUM_THREADS, one thread a processor up to the count past
-// which the runs go no faster.
-TEST(ParallelIo, DefaultThreadCountIsOneAProcessorUpToTheMostUseful) {
-  const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {7, 7}, {8, 8}, {9, 8}, {15, 8}, {256, 8}};
-  for (const auto &[processors, count] : cases) {
-    EXPECT_EQ(detail::default_thread_count(processors), count) << processors << " processors";
+// Without OMP_NUM_THREADS, one thread a processor that other work leaves
+// free, up to the count past which the runs go no faster; the running tasks
+// as /proc/loadavg gives them.
+TEST(ParallelIo, DefaultThreadCountIsOneAFreeProcessorUpToTheMostUseful) {
+  struct Case {
+    int processors;
+    int busy;
+    int count;
+  };
+  const Case cases[] = {{1, 0, 1},   {2, 0, 2},  {8, 0, 8},   {12, 0, 12}, {15, 0, 12},
+                        {256, 0, 12}, {15, 2, 12}, {15, 7, 8}, {15, 14, 1}, {15, 40, 1},
+                        {4, -1, 4}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(detail::default_thread_count(c.processors, c.busy), c.count)
+        << c.processors << " processors, " << c.busy << " busy";
+  }
+  const std::pair<const char *, int> texts[] = {
+      {"0.52 0.58 0.59 3/812 4321\n", 3}, {"7.01 6.20 3.15 8/240 77\n", 8},
+      {"0.52 0.58 0.59 x/812 4321\n", 0}, {"0.52 0.58\n", 0},
+      {"", 0},                              {"0.52 0.58 0.59 3 4321\n", 0}};
+  for (const auto &[text, running] : texts) {
+    EXPECT_EQ(detail::running_tasks(text), running) << text;
   }
 }
 
 // The default follows the affinity mask: a process held to its first
-// processor, or to its first two, works with that many threads.
+// processor, or to its first two, works with that many threads, or fewer
+// while other work keeps processors busy (other tests beside this one).
 TEST(ParallelIoDeathTest, DefaultThreadCountFollowsTheAffinityMask) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   cpu_set_t allowed;
@@ -97,7 +114,8 @@ TEST(ParallelIoDeathTest, DefaultThreadCountFollowsTheAffinityMask) {
           if (::sched_setaffinity(0, sizeof fewer, &fewer) != 0) {
             std::_Exit(2);
           }
-          std::_Exit(thread_count() == kept ? 0 : 1);
+          const int count = thread_count();
+          std::_Exit(count >= 1 && count <= kept ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "")
         << kept << " processors";
