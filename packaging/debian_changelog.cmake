@@ -1,15 +1,17 @@
 # Writes Debian's changelog of the package from NEWS.md: each version's
 # heading ("## VERSION (YYYY-MM-DD)") opens an entry, each item ("- ...",
 # continued on indented lines) becomes a "*" line, and the entry's trailer
-# names the maintainers and the version's date. The top version must be the
-# project's.
+# names the maintainers and the version's date. Versions of one day are a
+# minute apart, the newest last (Debian's tools want each entry newer than
+# the one below it). The top version must be the project's.
 #
 #   cmake -DNEWS=NEWS.md -DOUTPUT=changelog -DPACKAGE=name -DVERSION=x.y.z
 #         -DMAINTAINER="Name <address>" -P debian_changelog.cmake
 file(STRINGS "${NEWS}" lines ENCODING UTF-8)
 
-# The day of the week of a date, for the trailer's RFC 5322 date (Zeller).
-function(rfc_date year month day out)
+# The day of the week of a date, for the trailer's RFC 5322 date (Zeller),
+# at `minutes` past midnight.
+function(rfc_date year month day minutes out)
   set(y ${year})
   set(m ${month})
   if(m LESS 3)
@@ -25,14 +27,31 @@ function(rfc_date year month day out)
   if(day LESS 10)
     set(day "0${day}")
   endif()
-  set(${out} "${day_name}, ${day} ${month_name} ${year} 00:00:00 +0000" PARENT_SCOPE)
+  math(EXPR hour "${minutes} / 60")
+  math(EXPR minute "${minutes} % 60")
+  foreach(part hour minute)
+    if(${part} LESS 10)
+      set(${part} "0${${part}}")
+    endif()
+  endforeach()
+  set(${out} "${day_name}, ${day} ${month_name} ${year} ${hour}:${minute}:00 +0000" PARENT_SCOPE)
 endfunction()
+
+# The dates of the version headings, newest first.
+set(heading_pattern "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+set(dates "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "${heading_pattern}")
+    list(APPEND dates "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
+  endif()
+endforeach()
 
 set(text "")
 set(open_entry FALSE)
 set(first_version "")
+set(heading_index 0)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^## ([0-9][0-9.]*) \\(([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])\\)$")
+  if(line MATCHES "${heading_pattern}")
     set(version ${CMAKE_MATCH_1})
     math(EXPR year "${CMAKE_MATCH_2}")
     math(EXPR month "${CMAKE_MATCH_3}")
@@ -43,7 +62,22 @@ foreach(line IN LISTS lines)
     if(first_version STREQUAL "")
       set(first_version ${version})
     endif()
-    rfc_date(${year} ${month} ${day} entry_date)
+    # A minute for each older version of the same day.
+    set(this_date "${CMAKE_MATCH_2}-${CMAKE_MATCH_3}-${CMAKE_MATCH_4}")
+    list(LENGTH dates heading_count)
+    set(older_same_day 0)
+    math(EXPR next_index "${heading_index} + 1")
+    if(next_index LESS heading_count)
+      math(EXPR last_index "${heading_count} - 1")
+      foreach(k RANGE ${next_index} ${last_index})
+        list(GET dates ${k} other_date)
+        if(other_date STREQUAL this_date)
+          math(EXPR older_same_day "${older_same_day} + 1")
+        endif()
+      endforeach()
+    endif()
+    math(EXPR heading_index "${heading_index} + 1")
+    rfc_date(${year} ${month} ${day} ${older_same_day} entry_date)
     string(APPEND text "${PACKAGE} (${version}) unstable; urgency=medium\n\n")
     set(open_entry TRUE)
   elseif(open_entry AND line MATCHES "^- (.*)$")
