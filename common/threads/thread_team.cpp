@@ -88,9 +88,13 @@ public:
     size_.store(size, std::memory_order_relaxed);
     const std::uint64_t block = state_.load(std::memory_order_relaxed) / 2 + 1;
     state_.store(2 * block + 1, std::memory_order_seq_cst);
-    // A helper asleep, or about to sleep, checks the state under the lock:
-    // taking the lock once after the change means none of them misses it.
-    { std::lock_guard lock(mutex_); }
+    // A helper on its way to sleep checks the state under the lock: once the
+    // lock has been free after the change, every helper has either seen the
+    // block open or begun its wait, and is woken. The lock is only tried: a
+    // helper that the system sets aside while it holds the lock must not
+    // hold the caller up, and a helper that misses the wake-up that way
+    // misses this block alone (the pieces are the others').
+    { const std::unique_lock lock(mutex_, std::try_to_lock); }
     for (std::size_t helper = 0; helper + 1 < size; ++helper) {
       wakes_[helper]->notify_all();
     }
