@@ -118,22 +118,25 @@ void dispatch(KeywordReader &reader, std::string_view keyword) {
 }
 
 } // namespace
+
+void show_keyword(std::string_view keyword) {
+  write_list(unit_stdout, "motcle ", shown_in_trace(keyword));
+}
+
 } // namespace detail
 
 void read_keyword_files(Model &model) {
   detail::KeywordReader reader{model, {}, {}, false, false};
-  read_significant_line(input_unit, reader.line.span());
-  reader.line_number = unit_line_number(input_unit);
+  detail::take_significant_line(reader);
   while (!reader.finished) {
     const Word &word = detail::next_word(reader);
     if (word.blank()) {
-      read_significant_line(input_unit, reader.line.span());
-      reader.line_number = unit_line_number(input_unit);
+      detail::take_significant_line(reader);
       continue;
     }
     // Held apart from the word, which the handlers overwrite.
     const FixedString<4> keyword(detail::first_four(word));
-    write_list(unit_stdout, "motcle ", shown_in_trace(keyword.view()));
+    detail::show_keyword(keyword.view());
     detail::dispatch(reader, keyword.view());
   }
 }

@@ -43,6 +43,13 @@ inline const Word &next_word(KeywordReader &reader) {
 // The first four characters of a word: a keyword.
 inline std::string_view first_four(const Word &word) { return word.view().substr(0, 4); }
 inline void blank_line(KeywordReader &reader) { reader.line = ""; }
+// The next significant line of the file being read becomes the current line.
+inline void take_significant_line(KeywordReader &reader) {
+  read_significant_line(input_unit, reader.line.span());
+  reader.line_number = unit_line_number(input_unit);
+}
+// The trace of a keyword taken, on standard output.
+void show_keyword(std::string_view keyword);
 
 // Mesh, groups and sub-domains (exchange file).
 void read_title(KeywordReader &reader);

@@ -15,7 +15,6 @@
 #include "keyword_handlers.h"
 #include "records/free_format.h"
 #include "records/parallel_io.h"
-#include "run/standard_output.h"
 #include "threads/thread_count.h"
 
 namespace ssi::generator::detail {
@@ -200,11 +199,11 @@ bool plain_mode_heading(std::string_view text, std::string_view kind, Int number
   Line line(text);
   Word word;
   take_word(word.span(), line.span());
-  if (word.view().substr(0, 4) != "MODE") {
+  if (first_four(word) != "MODE") {
     return false;
   }
   take_word(word.span(), line.span());
-  if (word.view().substr(0, 4) != kind) {
+  if (first_four(word) != kind) {
     return false;
   }
   take_word(word.span(), line.span());
@@ -213,14 +212,11 @@ bool plain_mode_heading(std::string_view text, std::string_view kind, Int number
   return value && *value == number && line.blank();
 }
 
-void show_mode_keyword() { write_list(unit_stdout, "motcle ", shown_in_trace("MODE")); }
-
 // The next heading of a run, checked before: taken as the keyword loop takes it.
 void take_mode_heading(KeywordReader &reader) {
-  read_significant_line(input_unit, reader.line.span());
-  reader.line_number = unit_line_number(input_unit);
+  take_significant_line(reader);
   next_word(reader);
-  show_mode_keyword();
+  show_keyword("MODE");
   for (int word = 0; word < 3; ++word) {
     next_word(reader);
   }
@@ -268,7 +264,7 @@ bool read_mode_run(KeywordReader &reader, GrowingTable<double> &modes, std::stri
   const std::size_t mode = lines_read / stride;
   const std::size_t row = lines_read % stride;
   for (std::size_t k = 1; k <= mode; ++k) {
-    show_mode_keyword();
+    show_keyword("MODE");
   }
   reader.line_number = first_heading_line + mode * stride;
   if (row < nodes) {

@@ -55,7 +55,7 @@ void give_back_pages(void *base, std::size_t done_before, std::size_t done_now) 
   ::madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
 }
 
-std::size_t make_resident(void *base, std::size_t from, std::size_t to) {
+void make_resident(void *base, std::size_t from, std::size_t to) {
   constexpr std::size_t huge_page = std::size_t{2} << 20;
   static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
   auto *const bytes = static_cast<unsigned char *>(base);
@@ -63,7 +63,7 @@ std::size_t make_resident(void *base, std::size_t from, std::size_t to) {
   const std::size_t first = from / huge_page;
   const std::size_t last = (to + huge_page - 1) / huge_page;
   if (last <= first) {
-    return to;
+    return;
   }
   for_each_share(last - first, 1, [&](std::size_t begin, std::size_t end) {
     const std::size_t start = std::max(from, (first + begin) * huge_page);
@@ -75,7 +75,6 @@ std::size_t make_resident(void *base, std::size_t from, std::size_t to) {
                         __ATOMIC_RELAXED);
     }
   });
-  return to;
 }
 
 void release_mapping(void *base, std::size_t reserved) {

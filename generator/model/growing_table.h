@@ -26,8 +26,8 @@ void release_mapping(void *base, std::size_t reserved);
 // at once; they read as zero after.
 void give_back_pages(void *base, std::size_t done_before, std::size_t done_now);
 // Makes bytes `from` to `to` of a mapping resident, on every thread, without
-// changing a value; returns where the resident stretch now ends.
-std::size_t make_resident(void *base, std::size_t from, std::size_t to);
+// changing a value.
+void make_resident(void *base, std::size_t from, std::size_t to);
 // The bytes made resident ahead of a table filled front to back.
 constexpr std::size_t resident_stretch = std::size_t{16} << 20;
 } // namespace detail
@@ -103,7 +103,8 @@ public:
     if (to <= stored) {
       return;
     }
-    resident_ = detail::make_resident(data_, std::max(resident_, stored), to);
+    detail::make_resident(data_, std::max(resident_, stored), to);
+    resident_ = to;
   }
 
   // Elements 0 to n - 1 are done with: the pages that hold nothing else go
